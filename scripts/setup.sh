@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages whatever the build, the demo and the tests
+# need and is not there yet. Quiet and quick when everything is installed.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libgl1-mesa-dri
+  libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
+  xvfb xauth openbox wmctrl x11-utils imagemagick faketime
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$p")
+done
+((${#missing[@]} == 0)) && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+((EUID == 0)) || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
