@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The system's only contact with SDL2. Each method calls exactly one SDL2
+// function of the same name. The checked methods end the process through
+// Fatal when SDL2 reports a failure, so callers never see one: the pointer
+// results are never null and the others return only after success.
+class CSDL {
+public:
+    constexpr CSDL() = default;
+
+    // Checked.
+    void Init(uint32_t flags);
+    SDL_Window* CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags);
+    SDL_Renderer* CreateRenderer(SDL_Window* window, int index, uint32_t flags);
+    // Only the low 8 bits of each channel reach SDL2.
+    void SetRenderDrawColor(SDL_Renderer* renderer, int r, int g, int b, int a);
+    void RenderClear(SDL_Renderer* renderer);
+    SDL_Texture* CreateTexture(SDL_Renderer* renderer, uint32_t format, int access, int w, int h);
+    void UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch);
+    void RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
+                    const SDL_Rect* dstrect);
+
+    // Passed straight through.
+    void DestroyWindow(SDL_Window* window);
+    void DestroyRenderer(SDL_Renderer* renderer);
+    void DestroyTexture(SDL_Texture* texture);
+    void Quit();
+    void Delay(uint32_t ms);
+    int PollEvent(SDL_Event* event);  // non-zero when an event was taken
+    void RenderPresent(SDL_Renderer* renderer);
+    uint64_t GetPerformanceCounter();
+    uint64_t GetPerformanceFrequency();
+
+    // Prints "Error in <where> : <SDL2's error text>" on standard output and
+    // exits with status 1. Nothing is released first.
+    [[noreturn]] void Fatal(const char* where);
+};
+
+extern constinit CSDL sdl;

@@ -1,0 +1,184 @@
+#include "FakeSdl.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace fake {
+
+namespace {
+
+int windowTag, rendererTag, textureTag;
+
+int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
+
+// Records the call; true when it is the one told to fail.
+bool Record(const char* name, std::vector<int64_t> args = {}, std::string text = {})
+{
+    State& s = state();
+    s.calls.push_back({name, std::move(args), std::move(text)});
+    if (s.traceFd >= 0) {
+        std::string line = std::string(name) + "\n";
+        (void)!write(s.traceFd, line.data(), line.size());
+    }
+    if (s.onCall) s.onCall(s.calls.back());
+    return s.failing == name;
+}
+
+}  // namespace
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void Reset() { state() = State{}; }
+
+std::vector<std::string> Names()
+{
+    std::vector<std::string> names;
+    for (const Call& c : state().calls) names.push_back(c.name);
+    return names;
+}
+
+std::vector<Call> CallsTo(const std::string& name)
+{
+    std::vector<Call> out;
+    for (const Call& c : state().calls)
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+SDL_Window* FakeWindow() { return reinterpret_cast<SDL_Window*>(&windowTag); }
+SDL_Renderer* FakeRenderer() { return reinterpret_cast<SDL_Renderer*>(&rendererTag); }
+SDL_Texture* FakeTexture() { return reinterpret_cast<SDL_Texture*>(&textureTag); }
+
+SDL_Event QuitEvent()
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    return e;
+}
+
+SDL_Event ButtonEvent(bool down, uint8_t button, int32_t x, int32_t y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event MotionEvent(int32_t x, int32_t y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event OtherEvent(uint32_t type)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    return e;
+}
+
+}  // namespace fake
+
+using fake::Addr;
+using fake::Record;
+
+extern "C" {
+
+int SDL_Init(Uint32 flags) { return Record("SDL_Init", {flags}) ? -1 : 0; }
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags)
+{
+    return Record("SDL_CreateWindow", {Addr(title), x, y, w, h, flags}, title) ? nullptr : fake::FakeWindow();
+}
+
+SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags)
+{
+    return Record("SDL_CreateRenderer", {Addr(window), index, flags}) ? nullptr
+                                                                      : fake::FakeRenderer();
+}
+
+int SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
+{
+    return Record("SDL_SetRenderDrawColor", {Addr(renderer), r, g, b, a}) ? -1 : 0;
+}
+
+int SDL_RenderClear(SDL_Renderer* renderer)
+{
+    return Record("SDL_RenderClear", {Addr(renderer)}) ? -1 : 0;
+}
+
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h)
+{
+    return Record("SDL_CreateTexture", {Addr(renderer), format, access, w, h})
+               ? nullptr
+               : fake::FakeTexture();
+}
+
+int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch)
+{
+    return Record("SDL_UpdateTexture", {Addr(texture), Addr(rect), Addr(pixels), pitch}) ? -1 : 0;
+}
+
+int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
+                   const SDL_Rect* dstrect)
+{
+    return Record("SDL_RenderCopy", {Addr(renderer), Addr(texture), Addr(srcrect), Addr(dstrect)})
+               ? -1
+               : 0;
+}
+
+void SDL_DestroyWindow(SDL_Window* window) { Record("SDL_DestroyWindow", {Addr(window)}); }
+void SDL_DestroyRenderer(SDL_Renderer* renderer) { Record("SDL_DestroyRenderer", {Addr(renderer)}); }
+void SDL_DestroyTexture(SDL_Texture* texture) { Record("SDL_DestroyTexture", {Addr(texture)}); }
+void SDL_Quit(void) { Record("SDL_Quit"); }
+void SDL_Delay(Uint32 ms) { Record("SDL_Delay", {ms}); }
+void SDL_RenderPresent(SDL_Renderer* renderer) { Record("SDL_RenderPresent", {Addr(renderer)}); }
+
+int SDL_PollEvent(SDL_Event* event)
+{
+    Record("SDL_PollEvent", {Addr(event)});
+    std::deque<SDL_Event>& q = fake::state().events;
+    if (q.empty()) return 0;
+    *event = q.front();
+    q.pop_front();
+    return 1;
+}
+
+Uint64 SDL_GetPerformanceCounter(void)
+{
+    Record("SDL_GetPerformanceCounter");
+    std::deque<uint64_t>& q = fake::state().counters;
+    if (q.empty()) return 0;
+    const uint64_t v = q.front();
+    q.pop_front();
+    return v;
+}
+
+Uint64 SDL_GetPerformanceFrequency(void)
+{
+    Record("SDL_GetPerformanceFrequency");
+    return fake::state().frequency;
+}
+
+const char* SDL_GetError(void)
+{
+    Record("SDL_GetError");
+    return fake::state().errorText.c_str();
+}
+
+}  // extern "C"

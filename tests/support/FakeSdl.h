@@ -1,0 +1,55 @@
+#pragma once
+
+// A link-time stand-in for the SDL2 functions the framework calls. Test
+// programs link it instead of SDL2. It records every call with its
+// arguments, can make any checked call fail, serves a scripted event queue
+// and scripted counter readings.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct Call {
+    std::string name;           // SDL2 function name, e.g. "SDL_CreateTexture"
+    std::vector<int64_t> args;  // integer arguments, pointers as their address
+    std::string text;           // a text argument (the window title)
+};
+
+struct State {
+    std::vector<Call> calls;
+    std::string failing;                  // name of the call that fails, "" for none
+    std::string errorText = "fake error";  // what SDL_GetError returns
+    std::deque<SDL_Event> events;         // served by SDL_PollEvent
+    std::deque<uint64_t> counters;        // served by SDL_GetPerformanceCounter
+    uint64_t frequency = 10'000'000;
+    int traceFd = -1;                      // when >= 0, each call name is written here at once
+    // Runs inside the named call, before it returns; tests use it to look
+    // at the world at that moment (e.g. the pixels at upload time).
+    std::function<void(const Call&)> onCall;
+};
+
+State& state();
+// Clears the record and every script.
+void Reset();
+// Names of the recorded calls, in order.
+std::vector<std::string> Names();
+// The recorded calls with this name.
+std::vector<Call> CallsTo(const std::string& name);
+
+// Handles the fake SDL2 hands out; recognisable in recorded arguments.
+SDL_Window* FakeWindow();
+SDL_Renderer* FakeRenderer();
+SDL_Texture* FakeTexture();
+
+SDL_Event QuitEvent();
+SDL_Event ButtonEvent(bool down, uint8_t button, int32_t x, int32_t y);
+SDL_Event MotionEvent(int32_t x, int32_t y);
+SDL_Event OtherEvent(uint32_t type);
+
+}  // namespace fake
