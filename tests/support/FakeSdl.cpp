@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
 namespace fake {
 
 namespace {
@@ -53,44 +51,6 @@ std::vector<Call> CallsTo(const std::string& name)
 SDL_Window* FakeWindow() { return reinterpret_cast<SDL_Window*>(&windowTag); }
 SDL_Renderer* FakeRenderer() { return reinterpret_cast<SDL_Renderer*>(&rendererTag); }
 SDL_Texture* FakeTexture() { return reinterpret_cast<SDL_Texture*>(&textureTag); }
-
-SDL_Event QuitEvent()
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    return e;
-}
-
-SDL_Event ButtonEvent(bool down, uint8_t button, int32_t x, int32_t y)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event MotionEvent(int32_t x, int32_t y)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event OtherEvent(uint32_t type)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    return e;
-}
 
 }  // namespace fake
 

@@ -5,6 +5,8 @@
 // arguments, can make any checked call fail, serves a scripted event queue
 // and scripted counter readings.
 
+#include "SdlEvents.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -46,10 +48,5 @@ std::vector<Call> CallsTo(const std::string& name);
 SDL_Window* FakeWindow();
 SDL_Renderer* FakeRenderer();
 SDL_Texture* FakeTexture();
-
-SDL_Event QuitEvent();
-SDL_Event ButtonEvent(bool down, uint8_t button, int32_t x, int32_t y);
-SDL_Event MotionEvent(int32_t x, int32_t y);
-SDL_Event OtherEvent(uint32_t type);
 
 }  // namespace fake

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built demo, each under its own X server.
+# Usage: demo_cases.sh CASE DEMO [FIELD_IMAGE]
+#   CASE: window | close | sigterm | bad-driver | arguments | picture
+#   DEMO: the demo binary; FIELD_IMAGE: the reference picture tool (picture only)
+set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
+
+case_name=$1
+demo=$2
+field_image=${3:-}
+title="Lumorb 4"
+
+# expect_eq ACTUAL EXPECTED WHAT
+expect_eq() {
+  [[ $1 == "$2" ]] || x_fail "$3: got '$1', expected '$2'"
+}
+
+# The demo's only window: 600 x 600, shown, and of fixed size.
+check_window() {
+  expect_eq "$(x_windows "$title" | wc -l)" 1 "windows titled \"$title\""
+  local info hints
+  info=$(xwininfo -id "$X_WINDOW")
+  expect_eq "$(awk '/Width:/ { print $2 }' <<<"$info")x$(awk '/Height:/ { print $2 }' <<<"$info")" \
+    600x600 "window size"
+  hints=$(xprop -id "$X_WINDOW" WM_NORMAL_HINTS)
+  grep -q 'program specified minimum size: 600 by 600' <<<"$hints" &&
+    grep -q 'program specified maximum size: 600 by 600' <<<"$hints" ||
+    x_fail "size hints do not fix the size: $hints"
+}
+
+x__managed() { wmctrl -l | grep -qF " $title"; }
+
+# Closes the window as a user does; the demo must end with status 0 and print nothing.
+close_and_check() {
+  x_wait_for 10 x__managed || x_fail "the window manager does not list \"$title\""
+  wmctrl -c "$title"
+  x_wait_exit "$X_DEMO" 10
+  expect_eq "$X_STATUS" 0 "exit status after closing"
+  expect_eq "$(<"$X_TMP/out")" "" "standard output"
+  expect_eq "$(<"$X_TMP/err")" "" "standard error"
+}
+
+x_setup
+case $case_name in
+window)
+  x_start_server
+  x_start_wm
+  x_start_demo "$demo"
+  x_wait_window "$title"
+  check_window
+  ;;
+close)
+  x_start_server
+  x_start_wm
+  x_start_demo "$demo"
+  x_wait_window "$title"
+  close_and_check
+  ;;
+sigterm)
+  x_start_server
+  x_start_demo "$demo"
+  x_wait_window "$title"
+  kill -TERM "$X_DEMO"
+  x_wait_exit "$X_DEMO" 10
+  expect_eq "$X_STATUS" 0 "exit status after SIGTERM"
+  ;;
+bad-driver)
+  x_start_server
+  status=0
+  SDL_VIDEODRIVER=no_such_driver timeout 10 "$demo" >"$X_TMP/out" 2>"$X_TMP/err" || status=$?
+  expect_eq "$status" 1 "exit status"
+  expect_eq "$(wc -l <"$X_TMP/out")" 1 "lines on standard output"
+  [[ $(<"$X_TMP/out") == "Error in CSDL::Init : "?* ]] || x_fail "unexpected output: $(<"$X_TMP/out")"
+  expect_eq "$(<"$X_TMP/err")" "" "standard error"
+  ;;
+arguments)
+  x_start_server
+  x_start_wm
+  x_start_demo "$demo" --help -v "" "two words" ünïcødé --fullscreen 42 -- -
+  x_wait_window "$title"
+  check_window
+  close_and_check
+  ;;
+picture)
+  # The demo seeds rand() with time(NULL): with the wall clock frozen at a
+  # known second, the picture is the one the field gives for that seed.
+  when='2025-12-14 08:13:47'
+  seed=$(TZ=UTC date -d "$when" +%s)
+  "$field_image" "$seed" "$X_TMP/expected.ppm"
+  x_start_server
+  x_start_demo env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$demo"
+  x_wait_window "$title"
+  same_picture() {
+    x_capture "$X_WINDOW" "$X_TMP/shot.png" &&
+      compare -metric AE "$X_TMP/expected.ppm" "$X_TMP/shot.png" null: 2>"$X_TMP/ae"
+  }
+  x_wait_for 10 same_picture ||
+    x_fail "the window differs from the field for seed $seed in $(<"$X_TMP/ae") pixels" "$X_TMP/import.log"
+  ;;
+*)
+  x_fail "unknown case $case_name"
+  ;;
+esac

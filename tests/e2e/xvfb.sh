@@ -1,0 +1,99 @@
+# Shared by the end-to-end tests and scripts/screenshot.sh: a private X
+# server, a window manager when one is needed, and the demo running under
+# them. Source this file, call x_setup once, then the functions below;
+# everything started here is stopped when the shell exits.
+
+# x_setup: makes a scratch directory ($X_TMP) and installs the exit trap.
+x_setup() {
+  X_TMP=$(mktemp -d)
+  X_PIDS=()
+  trap x_cleanup EXIT
+}
+
+# Stops every process started here, the latest first, then removes $X_TMP.
+x_cleanup() {
+  local i
+  for ((i = ${#X_PIDS[@]} - 1; i >= 0; i--)); do x_stop "${X_PIDS[i]}"; done
+  rm -rf "$X_TMP"
+}
+
+# x_stop PID: SIGTERM, then SIGKILL if it is still there after two seconds.
+x_stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  x_wait_for 2 x_gone "$1" || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
+}
+
+x_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# x_wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
+# fails when SECONDS have passed without success.
+x_wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# x_start_server: starts Xvfb (depth 24) on a free display and exports DISPLAY.
+x_start_server() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
+  X_PIDS+=($!)
+  x_wait_for 10 test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; return 1; }
+  export DISPLAY=":$(<"$X_TMP/display")"
+}
+
+# x_start_wm: starts openbox and waits until it manages the screen.
+x_start_wm() {
+  openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
+  X_PIDS+=($!)
+  x_wait_for 10 x_quiet wmctrl -m || { x_fail "openbox did not start" "$X_TMP/openbox.log"; return 1; }
+}
+
+x_quiet() { "$@" >/dev/null 2>&1; }
+
+# x_start_demo COMMAND...: runs COMMAND in the background with its standard
+# output and error in $X_TMP/out and $X_TMP/err; its pid is $X_DEMO.
+x_start_demo() {
+  "$@" >"$X_TMP/out" 2>"$X_TMP/err" &
+  X_DEMO=$!
+  X_PIDS+=("$X_DEMO")
+}
+
+# x_windows TITLE: the ids of all windows named exactly TITLE.
+x_windows() {
+  xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) { print $1 }'
+}
+
+# x_wait_window TITLE: waits until a window named TITLE is mapped; its id is $X_WINDOW.
+x_wait_window() {
+  x_wait_for 10 x__window_shown "$1" || { x_fail "no window \"$1\" appeared" "$X_TMP/err"; return 1; }
+}
+
+x__window_shown() {
+  X_WINDOW=$(x_windows "$1" | head -n1)
+  [[ -n $X_WINDOW ]] && xwininfo -id "$X_WINDOW" | grep -q 'Map State: IsViewable'
+}
+
+# x_capture WINDOW FILE: the window's content as an image file.
+x_capture() {
+  import -window "$1" "$2" 2>>"$X_TMP/import.log"
+}
+
+# x_wait_exit PID SECONDS: waits for PID to end; its exit status is $X_STATUS.
+# Fails if it is still running after SECONDS.
+x_wait_exit() {
+  x_wait_for "$2" x_gone "$1" || { x_fail "process $1 still running after $2 s"; return 1; }
+  X_STATUS=0
+  wait "$1" || X_STATUS=$?
+}
+
+# x_fail MESSAGE [LOG]: reports a failure on standard error, with LOG's content.
+x_fail() {
+  echo "FAIL: $1" >&2
+  if [[ -n ${2:-} && -s $2 ]]; then sed 's/^/  | /' "$2" >&2; fi
+  return 1
+}

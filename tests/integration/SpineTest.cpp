@@ -1,0 +1,106 @@
+#include "SdlEvents.h"
+#include "platform/CInput.h"
+#include "platform/CScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Real SDL2 with no display: the dummy video driver and the software renderer.
+class SpineOnRealSdl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        screen = CScreen{};
+        input = CInput{};
+    }
+    void TearDown() override
+    {
+        screen = CScreen{};
+        input = CInput{};
+    }
+};
+
+TEST_F(SpineOnRealSdl, TheBufferReachesTheRenderTarget)
+{
+    constexpr int w = 64, h = 48;
+    screen.Init("Lumorb 4", w, h);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_TIMER | SDL_INIT_VIDEO), 0u);
+    screen.CreateBuffer();
+    EXPECT_EQ(screen.GetPixel(w - 1, h - 1).packed, 0u);
+    screen.Clear(CColor(0x11, 0x22, 0x33, 0xFF));
+    screen.SetPixel(0, 0, CColor(0xFF, 0x00, 0x00, 0xFF));
+    screen.SetPixel(w - 1, h - 1, CColor(0x00, 0x00, 0xFF, 0xFF));
+    screen.Present();
+
+    // What the software renderer holds now is what was presented.
+    std::vector<uint32_t> shown(w * h);
+    ASSERT_EQ(SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   shown.data(), w * 4),
+              0)
+        << SDL_GetError();
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(shown[i], screen.pixels[i].packed) << "pixel " << i;
+    EXPECT_EQ(shown[0], 0xFFFF0000u);
+    EXPECT_EQ(shown[w * h - 1], 0xFF0000FFu);
+    EXPECT_EQ(shown[1], 0xFF112233u);
+
+    screen.Destroy();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+TEST_F(SpineOnRealSdl, ClearAndPresentWithoutABufferRun)
+{
+    screen.Init("Lumorb 4", 32, 32);
+    screen.Clear(CColor(0x80112233u));
+    screen.Present();
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    ASSERT_EQ(SDL_GetRenderDrawColor(screen.renderer, &r, &g, &b, &a), 0);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{0x11, 0x22, 0x33, 0x80}));
+    screen.Destroy();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+struct EventCase {
+    const char* label;
+    std::vector<SDL_Event> events;
+    bool quit;
+    uint8_t held, pressed;
+    int32_t x, y;
+};
+
+TEST_F(SpineOnRealSdl, EventsInSdlsQueueUpdateTheInputState)
+{
+    const EventCase cases[] = {
+        {"quit", {fake::QuitEvent()}, true, 0, 0, 0, 0},
+        {"left press", {fake::ButtonEvent(true, SDL_BUTTON_LEFT, 10, 20)}, false, CInput::kLeft,
+         CInput::kLeft, 10, 20},
+        {"motion", {fake::MotionEvent(30, 40)}, false, 0, 0, 30, 40},
+        {"motion after a right press is dropped",
+         {fake::ButtonEvent(true, SDL_BUTTON_RIGHT, 31, 41), fake::MotionEvent(32, 42)}, false,
+         CInput::kRight, CInput::kRight, 31, 41},
+    };
+    screen.Init("Lumorb 4", 32, 32);
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        input = CInput{};
+        input.Update();  // whatever the window's creation queued
+        for (SDL_Event e : c.events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+
+        input.Update();
+
+        EXPECT_EQ(input.QuitRequested(), c.quit);
+        EXPECT_EQ(input.buttonsHeld, c.held);
+        EXPECT_EQ(input.buttonsPressed, c.pressed);
+        EXPECT_EQ(input.mouseX, c.x);
+        EXPECT_EQ(input.mouseY, c.y);
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+    }
+    screen.Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "ChildProcess.h"
+#include "FakeSdl.h"
+#include "platform/CScreen.h"
+#include "platform/CSDL.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
+
+// A whole screen life that reaches every checked call: Clear without a
+// buffer sets the draw colour and clears, Present with a buffer uploads and copies.
+void ScreenLife()
+{
+    screen = CScreen{};
+    screen.Init("Lumorb 4", 8, 4);
+    screen.Clear(CColor(1, 2, 3, 4));
+    screen.CreateBuffer();
+    screen.Present();
+    screen.Destroy();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct FatalCase {
+    const char* method;    // the wrapper's name as Fatal prints it
+    const char* function;  // the SDL2 call made to fail
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.method; }
+
+class CSDLFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(CSDLFatal, PrintsOneLineAndExitsWithStatusOneCallingNothingMore)
+{
+    const FatalCase& c = GetParam();
+
+    // The calls of a life in which nothing fails.
+    fake::Reset();
+    ScreenLife();
+    const std::vector<std::string> full = fake::Names();
+    const auto failing = std::find(full.begin(), full.end(), c.function);
+    ASSERT_NE(failing, full.end()) << c.function << " is not reached";
+    std::vector<std::string> expectedCalls(full.begin(), failing + 1);
+    expectedCalls.push_back("SDL_GetError");
+
+    fake::Reset();
+    fake::state().failing = c.function;
+    fake::state().errorText = std::string("no ") + c.function + " today";
+    const testing_support::ChildResult r = testing_support::RunInChild([](int sideFd) {
+        fake::state().traceFd = sideFd;
+        ScreenLife();
+        std::printf("Fatal returned\n");
+    });
+
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string("Error in ") + c.method + " : no " + c.function + " today\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.side), expectedCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCheckedMethod, CSDLFatal,
+    ::testing::Values(FatalCase{"CSDL::Init", "SDL_Init"},
+                      FatalCase{"CSDL::CreateWindow", "SDL_CreateWindow"},
+                      FatalCase{"CSDL::CreateRenderer", "SDL_CreateRenderer"},
+                      FatalCase{"CSDL::SetRenderDrawColor", "SDL_SetRenderDrawColor"},
+                      FatalCase{"CSDL::RenderClear", "SDL_RenderClear"},
+                      FatalCase{"CSDL::CreateTexture", "SDL_CreateTexture"},
+                      FatalCase{"CSDL::UpdateTexture", "SDL_UpdateTexture"},
+                      FatalCase{"CSDL::RenderCopy", "SDL_RenderCopy"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) {
+        return std::string(info.param.function).substr(4);
+    });
+
+TEST(CSDL, SetRenderDrawColorPassesOnlyTheLowEightBitsOfEachChannel)
+{
+    fake::Reset();
+    sdl.SetRenderDrawColor(fake::FakeRenderer(), 0x1FF, 0x100, 0x2AB, -1);
+    const std::vector<fake::Call> calls = fake::CallsTo("SDL_SetRenderDrawColor");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args,
+              (std::vector<int64_t>{Addr(fake::FakeRenderer()), 0xFF, 0x00, 0xAB, 0xFF}));
+}
+
+struct PassCase {
+    const char* label;
+    std::function<int64_t()> call;  // makes the call, hands back its result (0 when none)
+    const char* function;
+    std::vector<int64_t> args;
+    std::optional<int64_t> result;  // checked when the method has a result
+};
+
+SDL_Rect rectA{1, 2, 3, 4};
+SDL_Rect rectB{5, 6, 7, 8};
+uint32_t pixelData[16];
+SDL_Event eventRecord;
+const char* const kTitle = "a title";
+
+std::vector<PassCase> PassCases()
+{
+    SDL_Window* w = fake::FakeWindow();
+    SDL_Renderer* rd = fake::FakeRenderer();
+    SDL_Texture* t = fake::FakeTexture();
+    return {
+        {"Init", [] { sdl.Init(0x80000021u); return int64_t(0); }, "SDL_Init", {0x80000021}, {}},
+        {"CreateWindow",
+         [] { return Addr(sdl.CreateWindow(kTitle, -11, 22, 33, 44, 0x80000004u)); },
+         "SDL_CreateWindow", {Addr(kTitle), -11, 22, 33, 44, 0x80000004}, Addr(w)},
+        {"CreateRenderer", [w] { return Addr(sdl.CreateRenderer(w, 3, 0x0Au)); },
+         "SDL_CreateRenderer", {Addr(w), 3, 0x0A}, Addr(rd)},
+        {"RenderClear", [rd] { sdl.RenderClear(rd); return int64_t(0); }, "SDL_RenderClear",
+         {Addr(rd)}, {}},
+        {"CreateTexture", [rd] { return Addr(sdl.CreateTexture(rd, 0x16462004u, 2, 55, 66)); },
+         "SDL_CreateTexture", {Addr(rd), 0x16462004, 2, 55, 66}, Addr(t)},
+        {"UpdateTexture", [t] { sdl.UpdateTexture(t, &rectA, pixelData, 77); return int64_t(0); },
+         "SDL_UpdateTexture", {Addr(t), Addr(&rectA), Addr(pixelData), 77}, {}},
+        {"RenderCopy", [rd, t] { sdl.RenderCopy(rd, t, &rectA, &rectB); return int64_t(0); },
+         "SDL_RenderCopy", {Addr(rd), Addr(t), Addr(&rectA), Addr(&rectB)}, {}},
+        {"DestroyWindow", [w] { sdl.DestroyWindow(w); return int64_t(0); }, "SDL_DestroyWindow",
+         {Addr(w)}, {}},
+        {"DestroyRenderer", [rd] { sdl.DestroyRenderer(rd); return int64_t(0); },
+         "SDL_DestroyRenderer", {Addr(rd)}, {}},
+        {"DestroyTexture", [t] { sdl.DestroyTexture(t); return int64_t(0); },
+         "SDL_DestroyTexture", {Addr(t)}, {}},
+        {"Quit", [] { sdl.Quit(); return int64_t(0); }, "SDL_Quit", {}, {}},
+        {"Delay", [] { sdl.Delay(0xFFFFFFF0u); return int64_t(0); }, "SDL_Delay", {0xFFFFFFF0},
+         {}},
+        {"RenderPresent", [rd] { sdl.RenderPresent(rd); return int64_t(0); },
+         "SDL_RenderPresent", {Addr(rd)}, {}},
+        {"PollEventTaken",
+         [] {
+             fake::state().events.push_back(fake::QuitEvent());
+             return int64_t(sdl.PollEvent(&eventRecord));
+         },
+         "SDL_PollEvent", {Addr(&eventRecord)}, 1},
+        {"PollEventEmpty", [] { return int64_t(sdl.PollEvent(&eventRecord)); }, "SDL_PollEvent",
+         {Addr(&eventRecord)}, 0},
+        {"GetPerformanceCounter",
+         [] {
+             fake::state().counters.push_back(0xFEDCBA9876543210u);
+             return int64_t(sdl.GetPerformanceCounter());
+         },
+         "SDL_GetPerformanceCounter", {}, int64_t(0xFEDCBA9876543210u)},
+        {"GetPerformanceFrequency",
+         [] {
+             fake::state().frequency = 0x100000007u;
+             return int64_t(sdl.GetPerformanceFrequency());
+         },
+         "SDL_GetPerformanceFrequency", {}, int64_t(0x100000007u)},
+    };
+}
+
+TEST(CSDL, PassesArgumentsAndResultsUnchanged)
+{
+    for (const PassCase& c : PassCases()) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        const int64_t result = c.call();
+        ASSERT_EQ(fake::Names(), std::vector<std::string>{c.function});
+        EXPECT_EQ(fake::state().calls[0].args, c.args);
+        if (c.result) {
+            EXPECT_EQ(result, *c.result);
+        }
+    }
+    fake::Reset();
+}
+
+}  // namespace

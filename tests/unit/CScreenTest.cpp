@@ -1,0 +1,199 @@
+#include "FakeSdl.h"
+#include "platform/CScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Args = std::vector<int64_t>;
+
+int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
+
+const int64_t kWindow = Addr(fake::FakeWindow());
+const int64_t kRenderer = Addr(fake::FakeRenderer());
+const int64_t kTexture = Addr(fake::FakeTexture());
+
+// Each test starts from a freshly constructed screen and an empty record;
+// whatever buffer a test leaves behind is released here.
+class CScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake::Reset();
+        screen = CScreen{};
+    }
+    void TearDown() override
+    {
+        delete[] screen.pixels;
+        screen = CScreen{};
+        fake::Reset();
+    }
+    // Init and CreateBuffer (optional), then forget their calls.
+    static void Prepare(int32_t w, int32_t h, bool buffer)
+    {
+        screen.Init("t", w, h);
+        if (buffer) screen.CreateBuffer();
+        fake::state().calls.clear();
+    }
+};
+
+TEST_F(CScreenTest, InitOpensAShownFixedWindowAndAnAcceleratedRenderer)
+{
+    const char* title = "Lumorb 4";
+    screen.Init(title, 7, 5);
+
+    ASSERT_EQ(fake::Names(), (Names{"SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer"}));
+    const std::vector<fake::Call>& calls = fake::state().calls;
+    EXPECT_EQ(calls[0].args, (Args{0x21}));
+    EXPECT_EQ(calls[1].args, (Args{Addr(title), 0x1FFF0000, 0x1FFF0000, 7, 5, 0x4}));
+    EXPECT_EQ(calls[2].args, (Args{kWindow, -1, 0x2}));
+    EXPECT_EQ(screen.width, 7);
+    EXPECT_EQ(screen.height, 5);
+    EXPECT_EQ(screen.window, fake::FakeWindow());
+    EXPECT_EQ(screen.renderer, fake::FakeRenderer());
+    EXPECT_EQ(screen.texture, nullptr);
+    EXPECT_EQ(screen.pixels, nullptr);
+}
+
+TEST_F(CScreenTest, CreateBufferMakesAStaticTextureAndAnAllZeroBuffer)
+{
+    Prepare(7, 5, false);
+    screen.CreateBuffer();
+
+    ASSERT_EQ(fake::Names(), (Names{"SDL_CreateTexture"}));
+    EXPECT_EQ(fake::state().calls[0].args, (Args{kRenderer, 0x16362004, 0, 7, 5}));
+    EXPECT_EQ(screen.texture, fake::FakeTexture());
+    ASSERT_NE(screen.pixels, nullptr);
+    for (int i = 0; i < 7 * 5; ++i) ASSERT_EQ(screen.pixels[i].packed, 0u) << "element " << i;
+}
+
+struct FillCase {
+    int32_t width, height;
+    uint32_t color;
+    int32_t written;  // elements Clear must set
+};
+
+TEST_F(CScreenTest, ClearWithABufferFillsExactlyTheScreenAndCallsNothing)
+{
+    const FillCase cases[] = {
+        {600, 600, 0xFF000000u, 360000},
+        {7, 5, 0x80112233u, 35},
+        {0, 5, 0x80112233u, 0},
+        {-3, 5, 0x80112233u, 0},
+    };
+    const uint32_t sentinel = 0x12345678u;
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        // One element more than the screen holds, to see a write past the end.
+        const int32_t size = c.written + 1;
+        delete[] screen.pixels;
+        screen.pixels = new CColor[size];
+        std::fill(screen.pixels, screen.pixels + size, CColor(sentinel));
+        screen.width = c.width;
+        screen.height = c.height;
+        fake::state().calls.clear();
+
+        screen.Clear(CColor(c.color));
+
+        EXPECT_EQ(fake::Names(), Names{});
+        const auto wrong = std::find_if(screen.pixels, screen.pixels + c.written,
+                                        [&](CColor p) { return p.packed != c.color; });
+        EXPECT_EQ(wrong - screen.pixels, c.written) << "first element not set";
+        EXPECT_EQ(screen.pixels[c.written].packed, sentinel);
+    }
+}
+
+TEST_F(CScreenTest, ClearWithoutABufferClearsTheTargetInTheGivenColour)
+{
+    Prepare(7, 5, false);
+    screen.Clear(CColor(0x80112233u));
+
+    ASSERT_EQ(fake::Names(), (Names{"SDL_SetRenderDrawColor", "SDL_RenderClear"}));
+    EXPECT_EQ(fake::state().calls[0].args, (Args{kRenderer, 0x11, 0x22, 0x33, 0x80}));
+    EXPECT_EQ(fake::state().calls[1].args, (Args{kRenderer}));
+}
+
+TEST_F(CScreenTest, PresentWithABufferUploadsItWholeCopiesItWholeAndPresents)
+{
+    Prepare(7, 5, true);
+    screen.Present();
+
+    ASSERT_EQ(fake::Names(), (Names{"SDL_UpdateTexture", "SDL_RenderCopy", "SDL_RenderPresent"}));
+    const std::vector<fake::Call>& calls = fake::state().calls;
+    EXPECT_EQ(calls[0].args, (Args{kTexture, 0, Addr(screen.pixels), 7 * 4}));
+    EXPECT_EQ(calls[1].args, (Args{kRenderer, kTexture, 0, 0}));
+    EXPECT_EQ(calls[2].args, (Args{kRenderer}));
+}
+
+TEST_F(CScreenTest, PresentWithoutABufferOnlyPresents)
+{
+    Prepare(7, 5, false);
+    screen.Present();
+
+    ASSERT_EQ(fake::Names(), (Names{"SDL_RenderPresent"}));
+    EXPECT_EQ(fake::state().calls[0].args, (Args{kRenderer}));
+}
+
+TEST_F(CScreenTest, DestroyReleasesInReverseOrderAndShutsDown)
+{
+    struct Case {
+        bool buffer;
+        std::vector<fake::Call> expected;
+    };
+    const Case cases[] = {
+        {true,
+         {{"SDL_DestroyTexture", {kTexture}, ""},
+          {"SDL_DestroyRenderer", {kRenderer}, ""},
+          {"SDL_DestroyWindow", {kWindow}, ""},
+          {"SDL_Quit", {}, ""}}},
+        {false,
+         {{"SDL_DestroyRenderer", {kRenderer}, ""},
+          {"SDL_DestroyWindow", {kWindow}, ""},
+          {"SDL_Quit", {}, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buffer ? "with buffer" : "without buffer");
+        screen = CScreen{};
+        Prepare(7, 5, c.buffer);
+        screen.Destroy();
+
+        const std::vector<fake::Call>& calls = fake::state().calls;
+        ASSERT_EQ(calls.size(), c.expected.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].name, c.expected[i].name);
+            EXPECT_EQ(calls[i].args, c.expected[i].args);
+        }
+    }
+}
+
+TEST_F(CScreenTest, PixelsAreAddressedRowAfterRow)
+{
+    Prepare(600, 600, true);
+    EXPECT_EQ(screen.Index(599, 0), 599);
+    EXPECT_EQ(screen.Index(0, 1), 600);
+    EXPECT_EQ(screen.Index(599, 599), 359999);
+
+    const CColor c(0x7A, 0x7B, 0x7C, 0xFF);
+    screen.SetPixel(599, 0, c);
+    screen.SetPixel(0, 1, CColor(0x01020304u));
+    EXPECT_EQ(screen.GetPixel(599, 0), c);
+    EXPECT_EQ(screen.GetPixel(0, 1).packed, 0x01020304u);
+    EXPECT_EQ(screen.pixels[599], c);
+    EXPECT_EQ(screen.pixels[600].packed, 0x01020304u);
+    EXPECT_EQ(screen.pixels[598].packed, 0u);
+    EXPECT_EQ(screen.pixels[601].packed, 0u);
+    EXPECT_EQ(fake::Names(), Names{});
+
+    // The row length is the width, not the height.
+    screen.width = 7;
+    screen.height = 5;
+    EXPECT_EQ(screen.Index(3, 2), 17);
+}
+
+}  // namespace
