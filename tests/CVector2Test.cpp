@@ -161,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // cos of the float nearest pi/2 is -4.37e-8, not 0.
                       SetAngleCase{"to_float_half_pi", {3.0f, 4.0f}, 1.5707964f,
                                    {-2.1855695e-7f, 5.0f}},
-                      SetAngleCase{"zero_vector_stays_zero", {0.0f, 0.0f}, 1.0f, {0.0f, 0.0f}}),
+                      SetAngleCase{"zero_vector_stays_zero", {0.0f, 0.0f}, 1.0f, {0.0f, 0.0f}},
+                      // Float cosf/sinf would give 2.94019985 and 1.16825497 here.
+                      SetAngleCase{"double_cosine", {3.0f, 0.0f}, 0.2f, {2.94019961f, 0.596008003f}},
+                      SetAngleCase{"double_sine", {3.0f, 0.0f}, 0.4f, {2.76318288f, 1.16825509f}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- normalise -------------------------------------------------------------

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -277,18 +281,15 @@ TEST(ShadePixel, EachBallsOwnPixelIsWhiteEvenWhenTwoBallsShareIt)
 
 // ---- the field pass -----------------------------------------------------------
 
-class FieldPassTest : public ::testing::Test {
-protected:
-    static constexpr CColor kSentinel{0x5A, 0xA5, 0x3C, 0x01};
-    std::vector<CColor> buffer = std::vector<CColor>(size_t(kFieldWidth) * kFieldHeight, kSentinel);
-
-    void SetUp() override
+// Points the global screen at a buffer of the field's size for one test.
+struct ScreenOn {
+    explicit ScreenOn(CColor* pixels)
     {
         screen.width = kFieldWidth;
         screen.height = kFieldHeight;
-        screen.pixels = buffer.data();
+        screen.pixels = pixels;
     }
-    void TearDown() override
+    ~ScreenOn()
     {
         screen.width = 0;
         screen.height = 0;
@@ -296,8 +297,11 @@ protected:
     }
 };
 
-TEST_F(FieldPassTest, WritesEveryPixelAsOpaqueGreyOfItsShade)
+TEST(FieldPass, WritesEveryPixelAsOpaqueGreyOfItsShade)
 {
+    const CColor sentinel(0x5A, 0xA5, 0x3C, 0x01);
+    std::vector<CColor> buffer(size_t(kFieldWidth) * kFieldHeight, sentinel);
+    const ScreenOn on(buffer.data());
     const Scene scene(kSeed1765700027);
     FieldPass(scene.data());
     int wrong = 0;
@@ -314,6 +318,99 @@ TEST_F(FieldPassTest, WritesEveryPixelAsOpaqueGreyOfItsShade)
     for (const Ball& b : kSeed1765700027)
         EXPECT_EQ(CColor(255, 255, 255, 255), screen.GetPixel(int32_t(b.x), int32_t(b.y)));
     EXPECT_EQ(CColor(88, 88, 88, 255), screen.GetPixel(1, 190));
+}
+
+// Watches the order in which a buffer's pages are first written: every page
+// is read-only except the one last written, so moving on to another page
+// faults, and the handler notes that page and makes it the writable one.
+class PageWriteOrder {
+public:
+    explicit PageWriteOrder(size_t bytes)
+        : pageSize(size_t(sysconf(_SC_PAGESIZE))),
+          length((bytes + pageSize - 1) / pageSize * pageSize)
+    {
+        void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+        current = nullptr;
+        count = 0;
+        active = this;
+    }
+    ~PageWriteOrder()
+    {
+        Stop();
+        if (base != nullptr) munmap(base, length);
+        active = nullptr;
+    }
+    void* Buffer() const { return base; }
+    size_t PageCount() const { return length / pageSize; }
+    void Start()
+    {
+        struct sigaction sa {};
+        sa.sa_sigaction = &OnFault;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGSEGV, &sa, &previous);
+        watching = true;
+        mprotect(base, length, PROT_READ);
+    }
+    void Stop()
+    {
+        if (!watching) return;
+        mprotect(base, length, PROT_READ | PROT_WRITE);
+        sigaction(SIGSEGV, &previous, nullptr);
+        watching = false;
+    }
+    // The pages in the order the writes moved onto them.
+    std::vector<size_t> Pages() const { return {pages, pages + count}; }
+
+private:
+    static constexpr size_t kMaxFaults = 4096;
+
+    static void OnFault(int, siginfo_t* info, void*)
+    {
+        PageWriteOrder& w = *active;
+        char* at = static_cast<char*>(info->si_addr);
+        if (at < w.base || at >= w.base + w.length) abort();
+        char* page = w.base + size_t(at - w.base) / w.pageSize * w.pageSize;
+        if (w.count == kMaxFaults) {
+            // Far too many page changes: open everything and stop watching.
+            mprotect(w.base, w.length, PROT_READ | PROT_WRITE);
+            return;
+        }
+        if (w.current != nullptr) mprotect(w.current, w.pageSize, PROT_READ);
+        mprotect(page, w.pageSize, PROT_READ | PROT_WRITE);
+        w.current = page;
+        w.pages[w.count++] = size_t(page - w.base) / w.pageSize;
+    }
+
+    static inline PageWriteOrder* active = nullptr;
+    const size_t pageSize;
+    const size_t length;
+    char* base;
+    char* current;
+    size_t pages[kMaxFaults];
+    size_t count;
+    bool watching = false;
+    struct sigaction previous {};
+};
+
+// Rows outer, columns inner: the buffer is written front to back, so each
+// page is entered once and in order; a column-major pass would come back to
+// the first page after the first column.
+TEST(FieldPass, WritesRowAfterRow)
+{
+    const size_t bytes = size_t(kFieldWidth) * kFieldHeight * sizeof(CColor);
+    PageWriteOrder order(bytes);
+    ASSERT_NE(nullptr, order.Buffer());
+    const ScreenOn on(static_cast<CColor*>(order.Buffer()));
+    const Scene scene(kSeed1);
+    order.Start();
+    FieldPass(scene.data());
+    order.Stop();
+
+    std::vector<size_t> frontToBack(order.PageCount());
+    for (size_t i = 0; i < frontToBack.size(); ++i) frontToBack[i] = i;
+    EXPECT_EQ(frontToBack, order.Pages());
 }
 
 }  // namespace
