@@ -1,0 +1,287 @@
+#include "math/CVector2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Bitwise float comparison: tells -0 from +0 and accepts NaN == NaN.
+::testing::AssertionResult SameFloat(float expected, float actual)
+{
+    if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
+    if (expected == actual && std::signbit(expected) == std::signbit(actual))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "expected " << ::testing::PrintToString(expected) << ", got "
+           << ::testing::PrintToString(actual);
+}
+
+void ExpectVector(float x, float y, const CVector2& v)
+{
+    EXPECT_TRUE(SameFloat(x, v.x)) << "x";
+    EXPECT_TRUE(SameFloat(y, v.y)) << "y";
+}
+
+// Table rows print as their name in test listings.
+template <class Case>
+    requires requires(const Case& c) { c.what; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// ---- length ---------------------------------------------------------------
+
+struct LengthCase {
+    const char* what;
+    CVector2 v;
+    float length;
+};
+
+class Length : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(Length, IsTheRoundedRootOfTheUnroundedSquares)
+{
+    const LengthCase& c = GetParam();
+    EXPECT_TRUE(SameFloat(c.length, c.v.Length()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Length,
+    ::testing::Values(LengthCase{"three_four", {3.0f, 4.0f}, 5.0f},
+                      LengthCase{"zero", {0.0f, 0.0f}, 0.0f},
+                      // The square overflows float but not the wider intermediate.
+                      LengthCase{"huge_is_finite", {3e38f, 0.0f}, 3e38f},
+                      // The square underflows float but not the wider intermediate.
+                      LengthCase{"tiny_is_not_zero", {1e-30f, 0.0f}, 1e-30f},
+                      // The true length, 4.24e38, is beyond float.
+                      LengthCase{"beyond_float_is_inf", {3e38f, 3e38f}, kInf},
+                      LengthCase{"nan_stays_nan", {std::nanf(""), 1.0f}, std::nanf("")}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(CVector2, ThreeFourHasSquaredLengthAngleAndUnitVector)
+{
+    CVector2 v{3.0f, 4.0f};
+    EXPECT_EQ(25.0f, v.LengthSquared());
+    EXPECT_EQ(0.9272952f, v.Angle());
+    v.Normalize();
+    ExpectVector(0.6f, 0.8f, v);
+}
+
+// Products that a plain float computation would round on their own. With
+// a = 1 + 2^-12: a*a = 1 + 2^-11 + 2^-24 rounds in float to 1 + 2^-11 (a tie,
+// to even), so the sums below keep a 2^-24 (or 2^-23) that float products lose.
+TEST(CVector2, DotCrossAndSquaredLengthRoundOnlyTheFinalResult)
+{
+    const float a = 1.0f + 0x1p-12f;
+    const float aSquaredInFloat = a * a;
+    ASSERT_EQ(1.0f + 0x1p-11f, aSquaredInFloat);
+
+    const CVector2 u{a, 1.0f};
+    const CVector2 v{a, -aSquaredInFloat};
+    const float floatDot = a * a + 1.0f * -aSquaredInFloat;
+    ASSERT_EQ(0.0f, floatDot);
+    EXPECT_EQ(0x1p-24f, u.Dot(v));
+
+    const CVector2 p{a, aSquaredInFloat};
+    const CVector2 q{1.0f, a};
+    const float floatCross = a * a - aSquaredInFloat * 1.0f;
+    ASSERT_EQ(0.0f, floatCross);
+    EXPECT_EQ(0x1p-24f, p.Cross(q));
+
+    const CVector2 w{a, 0x1p-12f};
+    const float floatSquares = a * a + 0x1p-12f * 0x1p-12f;
+    ASSERT_EQ(1.0f + 0x1p-11f, floatSquares);
+    EXPECT_EQ(1.0f + 0x1p-11f + 0x1p-23f, w.LengthSquared());
+}
+
+TEST(CVector2, CrossIsSignedAndDotOfPerpendicularsIsZero)
+{
+    const CVector2 ex{1.0f, 0.0f};
+    const CVector2 ey{0.0f, 1.0f};
+    EXPECT_EQ(1.0f, ex.Cross(ey));
+    EXPECT_EQ(-1.0f, ey.Cross(ex));
+    EXPECT_EQ(0.0f, ex.Dot(ey));
+    EXPECT_EQ(11.0f, CVector2(1.0f, 2.0f).Dot(CVector2(3.0f, 4.0f)));
+}
+
+// ---- angle -----------------------------------------------------------------
+
+struct AngleCase {
+    const char* what;
+    CVector2 v;
+    float angle;
+};
+
+class Angle : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(Angle, IsAtan2OfYThenX)
+{
+    const AngleCase& c = GetParam();
+    EXPECT_TRUE(SameFloat(c.angle, c.v.Angle()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Angle,
+    ::testing::Values(AngleCase{"up", {0.0f, 1.0f}, 1.5707964f},
+                      AngleCase{"left", {-1.0f, 0.0f}, 3.1415927f},
+                      AngleCase{"down", {0.0f, -1.0f}, -1.5707964f},
+                      AngleCase{"three_four", {3.0f, 4.0f}, 0.9272952f},
+                      AngleCase{"zero", {0.0f, 0.0f}, 0.0f}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- set angle -------------------------------------------------------------
+
+struct SetAngleCase {
+    const char* what;
+    CVector2 v;
+    float angle;
+    CVector2 result;
+};
+
+class SetAngle : public ::testing::TestWithParam<SetAngleCase> {};
+
+TEST_P(SetAngle, PointsAlongTheAngleKeepingTheLength)
+{
+    const SetAngleCase& c = GetParam();
+    CVector2 v = c.v;
+    v.SetAngle(c.angle);
+    ExpectVector(c.result.x, c.result.y, v);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetAngle,
+    ::testing::Values(SetAngleCase{"to_zero", {3.0f, 4.0f}, 0.0f, {5.0f, 0.0f}},
+                      // cos of the float nearest pi/2 is -4.37e-8, not 0.
+                      SetAngleCase{"to_float_half_pi", {3.0f, 4.0f}, 1.5707964f,
+                                   {-2.1855695e-7f, 5.0f}},
+                      SetAngleCase{"zero_vector_stays_zero", {0.0f, 0.0f}, 1.0f, {0.0f, 0.0f}},
+                      // Float cosf/sinf would give 2.94019985 and 1.16825497 here.
+                      SetAngleCase{"double_cosine", {3.0f, 0.0f}, 0.2f, {2.94019961f, 0.596008003f}},
+                      SetAngleCase{"double_sine", {3.0f, 0.0f}, 0.4f, {2.76318288f, 1.16825509f}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- normalise -------------------------------------------------------------
+
+struct NormalizeCase {
+    const char* what;
+    CVector2 v;
+    CVector2 result;
+};
+
+class Normalize : public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(Normalize, DividesByTheLength)
+{
+    const NormalizeCase& c = GetParam();
+    CVector2 v = c.v;
+    v.Normalize();
+    ExpectVector(c.result.x, c.result.y, v);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Normalize,
+    ::testing::Values(NormalizeCase{"three_four", {3.0f, 4.0f}, {0.6f, 0.8f}},
+                      NormalizeCase{"zero_is_nan", {0.0f, 0.0f}, {std::nanf(""), std::nanf("")}},
+                      NormalizeCase{"infinite_length_gives_zeros", {3e38f, -3e38f}, {0.0f, -0.0f}},
+                      NormalizeCase{"tiny", {1e-30f, 0.0f}, {1.0f, 0.0f}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- division ----------------------------------------------------------------
+
+struct DivideCase {
+    const char* what;
+    CVector2 v;
+    float s;
+    CVector2 result;
+};
+
+class Divide : public ::testing::TestWithParam<DivideCase> {};
+
+TEST_P(Divide, CopyAndInPlaceDivideEachComponent)
+{
+    const DivideCase& c = GetParam();
+    const CVector2 v = c.v;
+    ExpectVector(c.result.x, c.result.y, v / c.s);
+    ExpectVector(c.v.x, c.v.y, v);
+
+    CVector2 w = c.v;
+    CVector2& back = (w /= c.s);
+    EXPECT_EQ(&w, &back);
+    ExpectVector(c.result.x, c.result.y, w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Divide,
+    ::testing::Values(DivideCase{"by_three", {5.0f, 7.0f}, 3.0f, {1.6666666f, 2.3333333f}},
+                      DivideCase{"by_zero", {1.0f, -1.0f}, 0.0f, {kInf, -kInf}},
+                      DivideCase{"zero_by_zero", {0.0f, 0.0f}, 0.0f, {std::nanf(""), std::nanf("")}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Multiplying by the float reciprocal of 3 gives other values than dividing.
+TEST(CVector2, DivisionIsNotAReciprocalMultiply)
+{
+    const float third = 1.0f / 3.0f;
+    ASSERT_EQ(1.6666667f, 5.0f * third);
+    ASSERT_EQ(2.3333335f, 7.0f * third);
+    ASSERT_NE(1.6666666f, 1.6666667f);
+    ASSERT_NE(2.3333333f, 2.3333335f);
+    EXPECT_EQ(float(5.0 / 3.0), (CVector2(5.0f, 7.0f) / 3.0f).x);
+    EXPECT_EQ(float(7.0 / 3.0), (CVector2(5.0f, 7.0f) / 3.0f).y);
+}
+
+// ---- the other component-wise operations -------------------------------------
+
+TEST(CVector2, NegationFlipsSignsExactly)
+{
+    ExpectVector(-0.0f, -0.0f, -CVector2(0.0f, 0.0f));
+    ExpectVector(0.0f, -kInf, -CVector2(-0.0f, kInf));
+    ExpectVector(-3.0f, 4.0f, -CVector2(3.0f, -4.0f));
+    EXPECT_TRUE(std::isnan((-CVector2(std::nanf(""), 0.0f)).x));
+}
+
+TEST(CVector2, CopyOperatorsLeaveTheOperandsAndComputeEachComponent)
+{
+    const CVector2 a{1.5f, -2.0f};
+    const CVector2 b{0.25f, 8.0f};
+    ExpectVector(1.75f, 6.0f, a + b);
+    ExpectVector(1.25f, -10.0f, a - b);
+    ExpectVector(-3.0f, 4.0f, a * -2.0f);
+    ExpectVector(1.5f, -2.0f, a);
+    ExpectVector(0.25f, 8.0f, b);
+    // The float product overflows: no wider intermediate survives into a component.
+    ExpectVector(kInf, -kInf, CVector2(3e38f, -3e38f) * 2.0f);
+}
+
+// Each in-place operator returns the object itself, so a chain acts on it
+// step by step: 1 + 2^-24 rounds back to 1 (a tie, to even) before the next
+// 2^-24 arrives, where adding b + c first would give 1 + 2^-23.
+TEST(CVector2, ChainedInPlaceOperationsRoundEachStepOnTheSameObject)
+{
+    const CVector2 b{0x1p-24f, 2.0f};
+    const CVector2 c{0x1p-24f, 3.0f};
+    CVector2 a{1.0f, 1.0f};
+    CVector2& back = ((a += b) += c);
+    EXPECT_EQ(&a, &back);
+    ExpectVector(1.0f, 6.0f, a);
+
+    CVector2 d{1.0f, 1.0f};
+    EXPECT_EQ(&d, &((d -= b) -= c));
+    ExpectVector(1.0f - 0x1p-23f, -4.0f, d);
+
+    CVector2 e{3.0f, -5.0f};
+    EXPECT_EQ(&e, &((e *= 2.0f) *= 0.5f));
+    ExpectVector(3.0f, -5.0f, e);
+
+    CVector2 f{8.0f, 12.0f};
+    EXPECT_EQ(&f, &((f /= 2.0f) /= 4.0f));
+    ExpectVector(1.0f, 1.5f, f);
+}
+
+}  // namespace
