@@ -68,20 +68,26 @@ void Walk(int64_t major0, int64_t minor0, int64_t sMajor, int64_t sMinor, int64_
         e = 2 * r - A - 2 * A * c;
     }
 
-    int64_t major = major0 + sMajor * kBegin;
     int64_t minor = minor0 + sMinor * m;
+    // Element number of the current pixel, kept as an integer: it only
+    // addresses the buffer while minor is on the screen. Both terms stay
+    // below 2^62 in size, as minor lies between two int32 values.
+    ptrdiff_t index = (major0 + sMajor * kBegin) * majorUnit + minor * minorUnit;
+    const ptrdiff_t majorStep = sMajor * majorUnit;
+    const ptrdiff_t minorStep = sMinor * minorUnit;
     for (int64_t k = kBegin;; ++k) {
         if (uint64_t(minor) < uint64_t(minorSize))
-            screen.pixels[major * majorUnit + minor * minorUnit] = color;
+            screen.pixels[index] = color;
         else if ((sMinor >= 0 && minor >= minorSize) || (sMinor <= 0 && minor < 0))
             break;  // off the side it moves towards: it never comes back
         if (k == kEnd) break;
         e += 2 * B;
         if (e >= 0) {
             minor += sMinor;
+            index += minorStep;
             e -= 2 * A;
         }
-        major += sMajor;
+        index += majorStep;
     }
 }
 
