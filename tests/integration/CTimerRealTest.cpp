@@ -1,0 +1,43 @@
+#include "platform/CSDL.h"
+#include "platform/CTimer.h"
+#include "platform/Delay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The timer and the delay on SDL2's own counter and sleep.
+class CTimerRealTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        sdl.Init(SDL_INIT_TIMER);
+    }
+    static void TearDownTestSuite() { sdl.Quit(); }
+};
+
+TEST_F(CTimerRealTest, ElapsedRightAfterStartIsSmallAndNotNegative)
+{
+    CTimer timer;
+    timer.Start();
+    const float elapsed = timer.ElapsedMs();
+    EXPECT_GE(elapsed, 0.0f);
+    EXPECT_LT(elapsed, 1000.0f);
+}
+
+TEST_F(CTimerRealTest, MeasuresADelay)
+{
+    CTimer timer;
+    timer.Start();
+    Delay(20);
+    const float elapsed = timer.ElapsedMs();
+    // SDL_Delay sleeps at least the time asked; allow for the counter's
+    // granularity below and for a loaded machine above.
+    EXPECT_GE(elapsed, 19.0f);
+    EXPECT_LT(elapsed, 1000.0f);
+}
+
+}  // namespace
