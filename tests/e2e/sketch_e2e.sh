@@ -8,7 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 sketch=$1
-title="Lumorb sketch"
+title="Lumorb sketch - left drag: line, right drag: box, right click: clear"
 
 x_setup
 x_start_server
