@@ -1,0 +1,158 @@
+// The field pass, vectorised across the columns of a row with Highway and
+// compiled once per instruction set; see FieldKernel.h.
+
+// Also compile the plain scalar version on x86-64, so that it can be forced
+// and compared with the others.
+#ifndef HWY_COMPILE_ALL_ATTAINABLE
+#define HWY_COMPILE_ALL_ATTAINABLE
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "demo/FieldKernel.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "demo/FieldKernel.h"
+#include "demo/Scene.h"
+
+#include <algorithm>
+
+HWY_BEFORE_NAMESPACE();
+namespace lumorb::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// How far the fast sum A may lie from the exact one S, relative to A.
+//
+// Take F = sum of s / sqrt(d2), the true field; u = 2^-24, the unit
+// roundoff of single precision. Every rounding below is relative and every
+// term positive, so each term of a sum carries the product of the roundings
+// it went through and the sum's error is at most the worst term's.
+// - Exact sum S: L rounded to single (u), the long double quotient (2^-64),
+//   then at most six additions, each rounded to long double and then to
+//   single (u + 2^-63 together): |S - F| <= 7.01 u F.
+// - Fast sum A: the same L (the square root below is exactly Length), a
+//   single-precision quotient (u) and at most six single-precision
+//   additions (u each): |A - F| <= 8.01 u F.
+// Hence |S - A| <= 15.02 u F <= 15.03 u A. The interval test below rounds
+// lo = A - A k and hi = A + A k once more (half an ulp of A, at most u A),
+// so it holds whenever k (1 - u) - u >= 15.03 u, that is k >= 16.04 u.
+// kSafetyMargin doubles that.
+constexpr float kUnitRoundoff = 1.0f / 16777216.0f;  // 2^-24
+constexpr float kDerivedBound = 16.04f;               // in units of kUnitRoundoff
+constexpr float kSafetyMargin = 2.0f;
+constexpr float kRelativeBound = kDerivedBound * kSafetyMargin * kUnitRoundoff;
+
+int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
+{
+    // At most 64 lanes, so that one vector always fits in a row.
+    const hn::CappedTag<float, 64> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    const int32_t lanes = int32_t(hn::Lanes(df));
+
+    // Per-row invariants. dx, dy and the squares are whole numbers below
+    // 2^24 (|dx|, |dy| <= 599, d2 <= 717602), so every step of d2 is exact
+    // in single precision, fused or not.
+    float ballX[kBallCount];
+    float dy2[kBallCount];
+    float strength[kBallCount];
+    for (int k = 0; k < kBallCount; ++k) {
+        const float dy = float(r) - balls[k].position.y;
+        ballX[k] = balls[k].position.x;
+        dy2[k] = dy * dy;
+        strength[k] = balls[k].strength;
+    }
+
+    int32_t exact = 0;
+    for (int32_t start = 0; start < kFieldWidth; start += lanes) {
+        // The last vector of a row whose width is no multiple of the lane
+        // count ends at the row's end and redoes a few columns.
+        const int32_t c = std::min(start, kFieldWidth - lanes);
+        const auto x = hn::Iota(df, float(c));
+        auto sum = hn::Zero(df);
+        for (int k = 0; k < kBallCount; ++k) {
+            const auto dx = hn::Sub(x, hn::Set(df, ballX[k]));
+            const auto d2 = hn::Add(hn::Mul(dx, dx), hn::Set(df, dy2[k]));
+            // sqrt(d2) rounded once to single is what Length gives: there
+            // d2 is exact in long double and its root is rounded to a 64-bit
+            // significand, then to 24 bits; for a square root that double
+            // rounding equals a single one because 64 >= 2 * 24 + 2.
+            const auto length = hn::Sqrt(d2);
+            // A ball on the pixel gives +inf, and so does the sum.
+            sum = hn::Add(sum, hn::Div(hn::Set(df, strength[k]), length));
+        }
+
+        // S lies in [lo, hi]. Every sum of 256 or more is white (S >= 256
+        // (1 - k) > 255), so clamp there: it keeps +inf out of lo and hi.
+        const auto a = hn::Min(sum, hn::Set(df, 256.0f));
+        const auto margin = hn::Mul(a, hn::Set(df, kRelativeBound));
+        // Truncation is floor here (a >= 0) and monotonic, so both ends
+        // truncating to the same whole number decide S's grey level; so does
+        // lo >= 255 (then S >= 255 is white; S == 255 exactly included).
+        const auto lo = hn::ConvertTo(di, hn::Sub(a, margin));
+        const auto hi = hn::ConvertTo(di, hn::Add(a, margin));
+        const auto grey = hn::Min(lo, hn::Set(di, 255));
+        const auto decided = hn::Or(hn::Eq(lo, hi), hn::Gt(lo, hn::Set(di, 254)));
+
+        const auto g = hn::BitCast(du, grey);
+        const auto packed = hn::Or(hn::Or(hn::Set(du, 0xFF000000u), g),
+                                   hn::Or(hn::ShiftLeft<8>(g), hn::ShiftLeft<16>(g)));
+        hn::StoreU(packed, du, argb + c);
+
+        if (!hn::AllTrue(di, decided)) {
+            int32_t flags[64];
+            hn::StoreU(hn::VecFromMask(di, decided), di, flags);
+            for (int32_t i = 0; i < lanes; ++i) {
+                if (flags[i] != 0) continue;
+                const uint8_t v = ShadePixel(balls, c + i, r);
+                argb[c + i] = 0xFF000000u | uint32_t(v) * 0x010101u;
+                // Columns the previous vector did are fixed again, not recounted.
+                if (c + i >= start) ++exact;
+            }
+        }
+    }
+    return exact;
+}
+
+int64_t ActiveTargetImpl()
+{
+    return HWY_TARGET;
+}
+
+}  // namespace lumorb::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace lumorb {
+HWY_EXPORT(ShadeFieldRowImpl);
+HWY_EXPORT(ActiveTargetImpl);
+}  // namespace lumorb
+
+int32_t ShadeFieldRow(const CBall* balls, int32_t r, uint32_t* argb)
+{
+    return HWY_DYNAMIC_DISPATCH(lumorb::ShadeFieldRowImpl)(balls, r, argb);
+}
+
+std::vector<int64_t> FieldKernelTargets()
+{
+    // Highway lists the lowest bit (the best target) first.
+    return hwy::SupportedAndGeneratedTargets();
+}
+
+const char* FieldKernelTargetName(int64_t target)
+{
+    return hwy::TargetName(target);
+}
+
+int64_t FieldKernelActiveTarget()
+{
+    return HWY_DYNAMIC_DISPATCH(lumorb::ActiveTargetImpl)();
+}
+
+void ForceFieldKernelTarget(int64_t target)
+{
+    hwy::SetSupportedTargetsForTest(target);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
+#endif  // HWY_ONCE
