@@ -22,25 +22,54 @@ HWY_BEFORE_NAMESPACE();
 namespace lumorb::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// One ball's contribution s / sqrt(d2), for whole d2 from 0 to 717602.
+//
+// On x86's vector instruction sets: the processor's reciprocal square root
+// estimate y0 = (1 + e) / sqrt(d2), |e| <= E = 1.5 * 2^-12 (rsqrtps; the
+// AVX-512 rsqrt14ps is within 2^-14), refined by one Newton step
+// y1 = y0 (1.5 - (d2 / 2) y0 y0) = (1 - 1.5 e^2 - 0.5 e^3) / sqrt(d2) in
+// exact arithmetic; with its four single-precision roundings (d2 / 2 is
+// exact) y1 is within 1.5 E^2 + 3.001 u = 6.38 u of 1 / sqrt(d2), and
+// s * y1 within 7.39 u of s / sqrt(d2) (u = 2^-24). d2 = 0 becomes 0.25,
+// which keeps inf * 0 out of the Newton step and still gives 2 s >= 4000,
+// white like the exact +inf.
+// Elsewhere (plain scalar code, other processors, whose estimates are much
+// coarser) the single-precision root and quotient: the root is exactly
+// Length's L, as d2 is exact in long double and its root is rounded to a
+// 64-bit significand, then to 24 bits, and for a square root that double
+// rounding equals a single one because 64 >= 2 * 24 + 2; the quotient is
+// within u of s / L, so within 2.001 u of s / sqrt(d2).
+template <class D, class V>
+HWY_INLINE V Contribution([[maybe_unused]] D df, V d2, V strength)
+{
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+    const V x = hn::Max(d2, hn::Set(df, 0.25f));
+    const V y0 = hn::ApproximateReciprocalSqrt(x);
+    const V halfX = hn::Mul(x, hn::Set(df, 0.5f));
+    const V y1 = hn::Mul(y0, hn::Sub(hn::Set(df, 1.5f), hn::Mul(hn::Mul(halfX, y0), y0)));
+    return hn::Mul(strength, y1);
+#else
+    return hn::Div(strength, hn::Sqrt(d2));  // +inf for a ball on the pixel
+#endif
+}
+
 // How far the fast sum A may lie from the exact one S, relative to A.
 //
-// Take F = sum of s / sqrt(d2), the true field; u = 2^-24, the unit
-// roundoff of single precision. Every rounding below is relative and every
-// term positive, so each term of a sum carries the product of the roundings
-// it went through and the sum's error is at most the worst term's.
+// Take F = sum of s / sqrt(d2), the true field. Every rounding is relative
+// and every term positive, so each term of a sum carries the product of the
+// roundings it went through and the sum's error is at most the worst term's.
 // - Exact sum S: L rounded to single (u), the long double quotient (2^-64),
 //   then at most six additions, each rounded to long double and then to
 //   single (u + 2^-63 together): |S - F| <= 7.01 u F.
-// - Fast sum A: the same L (the square root below is exactly Length), a
-//   single-precision quotient (u) and at most six single-precision
-//   additions (u each): |A - F| <= 8.01 u F.
-// Hence |S - A| <= 15.02 u F <= 15.03 u A. The interval test below rounds
+// - Fast sum A: a contribution within 7.39 u (see Contribution) and at most
+//   six single-precision additions (u each): |A - F| <= 13.41 u F.
+// Hence |S - A| <= 20.42 u F <= 20.43 u A. The interval test below rounds
 // lo = A - A k and hi = A + A k once more (half an ulp of A, at most u A),
-// so it holds whenever k (1 - u) - u >= 15.03 u, that is k >= 16.04 u.
-// kSafetyMargin doubles that.
+// so it holds whenever k (1 - u) - u >= 20.43 u, that is k >= 21.44 u.
+// The compiler fusing a multiply with an add would only drop roundings.
 constexpr float kUnitRoundoff = 1.0f / 16777216.0f;  // 2^-24
-constexpr float kDerivedBound = 16.04f;               // in units of kUnitRoundoff
-constexpr float kSafetyMargin = 2.0f;
+constexpr float kDerivedBound = 21.44f;               // in units of kUnitRoundoff
+constexpr float kSafetyMargin = 1.5f;
 constexpr float kRelativeBound = kDerivedBound * kSafetyMargin * kUnitRoundoff;
 
 int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
@@ -53,7 +82,7 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
 
     // Per-row invariants. dx, dy and the squares are whole numbers below
     // 2^24 (|dx|, |dy| <= 599, d2 <= 717602), so every step of d2 is exact
-    // in single precision, fused or not.
+    // in single precision, fused or not, and dy^2 can be formed once a row.
     float ballX[kBallCount];
     float dy2[kBallCount];
     float strength[kBallCount];
@@ -74,13 +103,7 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
         for (int k = 0; k < kBallCount; ++k) {
             const auto dx = hn::Sub(x, hn::Set(df, ballX[k]));
             const auto d2 = hn::Add(hn::Mul(dx, dx), hn::Set(df, dy2[k]));
-            // sqrt(d2) rounded once to single is what Length gives: there
-            // d2 is exact in long double and its root is rounded to a 64-bit
-            // significand, then to 24 bits; for a square root that double
-            // rounding equals a single one because 64 >= 2 * 24 + 2.
-            const auto length = hn::Sqrt(d2);
-            // A ball on the pixel gives +inf, and so does the sum.
-            sum = hn::Add(sum, hn::Div(hn::Set(df, strength[k]), length));
+            sum = hn::Add(sum, Contribution(df, d2, hn::Set(df, strength[k])));
         }
 
         // S lies in [lo, hi]. Every sum of 256 or more is white (S >= 256
