@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -157,28 +158,32 @@ TEST_F(FieldPassTest, SeededScenesMatchExactOnEveryTarget)
 // scene's values.
 TEST_F(FieldPassTest, KnownPixels)
 {
-    struct Case {
-        const char* scene;
+    struct Pixel {
         int32_t c, r;
         uint8_t grey;
     };
+    struct Case {
+        const char* scene;
+        std::vector<Pixel> pixels;
+    };
     const Case cases[] = {
-        {"seed 1765700027", 1, 190, 88},   {"seed 1765700027", 443, 231, 224},
-        {"all at origin", 300, 400, 72},   {"all at origin", 599, 599, 42},
-        {"all at origin", 1, 0, 255},      {"all at origin", 0, 0, 255},
-        {"same spot, whole sums", 330, 340, 255},  // sum exactly 255
-        {"same spot, whole sums", 300, 299, 255},  // a ball's own pixel's neighbour
-        {"same spot, whole sums", 300, 300, 255},  // +inf
+        {"seed 1765700027", {{1, 190, 88}, {443, 231, 224}}},
+        {"all at origin", {{300, 400, 72}, {599, 599, 42}, {1, 0, 255}, {0, 0, 255}}},
+        // A sum of exactly 255, +inf on the balls' own pixel, and 254.95 at
+        // distance 50.01.
+        {"same spot, whole sums", {{330, 340, 255}, {300, 300, 255}, {301, 350, 254}}},
     };
     const std::vector<NamedScene> scenes = HandMadeScenes();
     for (const int64_t target : FieldKernelTargets()) {
         ForceFieldKernelTarget(target);
         for (const Case& k : cases) {
-            for (const NamedScene& scene : scenes) {
-                if (scene.name != k.scene) continue;
-                FieldPass(scene.balls.data());
-                EXPECT_EQ(screen.GetPixel(k.c, k.r), CColor(k.grey, k.grey, k.grey, 255))
-                    << k.scene << " (" << k.c << ", " << k.r << ") on "
+            const auto scene = std::find_if(scenes.begin(), scenes.end(),
+                                            [&](const NamedScene& s) { return s.name == k.scene; });
+            ASSERT_NE(scene, scenes.end()) << k.scene;
+            FieldPass(scene->balls.data());
+            for (const Pixel& p : k.pixels) {
+                EXPECT_EQ(screen.GetPixel(p.c, p.r), CColor(p.grey, p.grey, p.grey, 255))
+                    << k.scene << " (" << p.c << ", " << p.r << ") on "
                     << FieldKernelTargetName(target);
             }
         }
