@@ -26,32 +26,38 @@ namespace hn = hwy::HWY_NAMESPACE;
 //
 // On x86's vector instruction sets: the processor's reciprocal square root
 // estimate y0 = (1 + e) / sqrt(d2), |e| <= E = 1.5 * 2^-12 (rsqrtps; the
-// AVX-512 rsqrt14ps is within 2^-14), refined by one Newton step
-// y1 = y0 (1.5 - (d2 / 2) y0 y0) = (1 - 1.5 e^2 - 0.5 e^3) / sqrt(d2) in
-// exact arithmetic; with its four single-precision roundings (d2 / 2 is
-// exact) y1 is within 1.5 E^2 + 3.001 u = 6.38 u of 1 / sqrt(d2), and
-// s * y1 within 7.39 u of s / sqrt(d2) (u = 2^-24). d2 = 0 becomes 0.25,
-// which keeps inf * 0 out of the Newton step and still gives 2 s >= 4000,
-// white like the exact +inf.
+// AVX-512 rsqrt14ps is within 2^-14), refined by one Newton step written as
+// y1 = y0 (3 - d2 y0 y0) = 2 (1 - 1.5 e^2 - 0.5 e^3) / sqrt(d2) in exact
+// arithmetic, and multiplied by s / 2, which is exact and formed once a row
+// (the usual form's factor 1/2 moved into the strength). With its four
+// single-precision roundings y1 is within 1.5 E^2 + 3.001 u = 6.38 u of
+// 2 / sqrt(d2), and (s / 2) y1 within 7.39 u of s / sqrt(d2) (u = 2^-24).
+// d2 = 0 becomes 0.25, which keeps inf * 0 out of the Newton step and still
+// gives 2 s >= 4000, white like the exact +inf.
 // Elsewhere (plain scalar code, other processors, whose estimates are much
 // coarser) the single-precision root and quotient: the root is exactly
 // Length's L, as d2 is exact in long double and its root is rounded to a
 // 64-bit significand, then to 24 bits, and for a square root that double
 // rounding equals a single one because 64 >= 2 * 24 + 2; the quotient is
 // within u of s / L, so within 2.001 u of s / sqrt(d2).
-template <class D, class V>
-HWY_INLINE V Contribution([[maybe_unused]] D df, V d2, V strength)
-{
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+constexpr float kStrengthScale = 0.5f;
+template <class D, class V>
+HWY_INLINE V Contribution(D df, V d2, V halfStrength)
+{
     const V x = hn::Max(d2, hn::Set(df, 0.25f));
     const V y0 = hn::ApproximateReciprocalSqrt(x);
-    const V halfX = hn::Mul(x, hn::Set(df, 0.5f));
-    const V y1 = hn::Mul(y0, hn::Sub(hn::Set(df, 1.5f), hn::Mul(hn::Mul(halfX, y0), y0)));
-    return hn::Mul(strength, y1);
-#else
-    return hn::Div(strength, hn::Sqrt(d2));  // +inf for a ball on the pixel
-#endif
+    const V y1 = hn::Mul(y0, hn::Sub(hn::Set(df, 3.0f), hn::Mul(hn::Mul(x, y0), y0)));
+    return hn::Mul(halfStrength, y1);
 }
+#else
+constexpr float kStrengthScale = 1.0f;
+template <class D, class V>
+HWY_INLINE V Contribution(D /* df */, V d2, V strength)
+{
+    return hn::Div(strength, hn::Sqrt(d2));  // +inf for a ball on the pixel
+}
+#endif
 
 // How far the fast sum A may lie from the exact one S, relative to A.
 //
@@ -90,7 +96,7 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
         const float dy = float(r) - balls[k].position.y;
         ballX[k] = balls[k].position.x;
         dy2[k] = dy * dy;
-        strength[k] = balls[k].strength;
+        strength[k] = balls[k].strength * kStrengthScale;  // exact: a power of 2
     }
 
     int32_t exact = 0;
