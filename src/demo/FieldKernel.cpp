@@ -99,11 +99,9 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
         strength[k] = balls[k].strength * kStrengthScale;  // exact: a power of 2
     }
 
-    int32_t exact = 0;
-    for (int32_t start = 0; start < kFieldWidth; start += lanes) {
-        // The last vector of a row whose width is no multiple of the lane
-        // count ends at the row's end and redoes a few columns.
-        const int32_t c = std::min(start, kFieldWidth - lanes);
+    // The field sum over the balls, in array order, at columns c to
+    // c + lanes - 1.
+    const auto fieldSum = [&](int32_t c) HWY_ATTR {
         const auto x = hn::Iota(df, float(c));
         auto sum = hn::Zero(df);
         for (int k = 0; k < kBallCount; ++k) {
@@ -111,7 +109,12 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
             const auto d2 = hn::Add(hn::Mul(dx, dx), hn::Set(df, dy2[k]));
             sum = hn::Add(sum, Contribution(df, d2, hn::Set(df, strength[k])));
         }
+        return sum;
+    };
 
+    // Writes the grey levels of columns c to c + lanes - 1 from their field
+    // sums; returns how many of those from column first on needed ShadePixel.
+    const auto shade = [&](int32_t c, int32_t first, decltype(hn::Zero(df)) sum) HWY_ATTR {
         // S lies in [lo, hi]. Every sum of 256 or more is white (S >= 256
         // (1 - k) > 255), so clamp there: it keeps +inf out of lo and hi.
         const auto a = hn::Min(sum, hn::Set(df, 256.0f));
@@ -129,6 +132,7 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
                                    hn::Or(hn::ShiftLeft<8>(g), hn::ShiftLeft<16>(g)));
         hn::StoreU(packed, du, argb + c);
 
+        int32_t exact = 0;
         if (!hn::AllTrue(di, decided)) {
             int32_t flags[64];
             hn::StoreU(hn::VecFromMask(di, decided), di, flags);
@@ -136,10 +140,24 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
                 if (flags[i] != 0) continue;
                 const uint8_t v = ShadePixel(balls, c + i, r);
                 argb[c + i] = 0xFF000000u | uint32_t(v) * 0x010101u;
-                // Columns the previous vector did are fixed again, not recounted.
-                if (c + i >= start) ++exact;
+                // Columns an earlier vector did are fixed again, not recounted.
+                if (c + i >= first) ++exact;
             }
         }
+        return exact;
+    };
+
+    // Two vectors at a time, so that the processor can overlap their long
+    // chains of dependent steps. A vector that would cross the row's end
+    // ends there instead and redoes a few columns.
+    int32_t exact = 0;
+    for (int32_t start = 0; start < kFieldWidth; start += 2 * lanes) {
+        const int32_t c0 = std::min(start, kFieldWidth - lanes);
+        const int32_t c1 = std::min(start + lanes, kFieldWidth - lanes);
+        const auto sum0 = fieldSum(c0);
+        const auto sum1 = fieldSum(c1);
+        exact += shade(c0, start, sum0);
+        exact += shade(c1, start + lanes, sum1);
     }
     return exact;
 }
