@@ -1,5 +1,6 @@
 #include "demo/Scene.h"
 
+#include "demo/FieldKernel.h"
 #include "platform/CScreen.h"
 
 #include <cstdlib>
@@ -28,7 +29,7 @@ uint8_t ShadePixel(const CBall* balls, int32_t c, int32_t r)
     return sum > 255.0f ? 255 : uint8_t(sum);
 }
 
-void FieldPass(const CBall* balls)
+void ExactFieldPass(const CBall* balls)
 {
     for (int32_t r = 0; r < kFieldHeight; ++r) {
         for (int32_t c = 0; c < kFieldWidth; ++c) {
@@ -36,4 +37,15 @@ void FieldPass(const CBall* balls)
             screen.SetPixel(c, r, CColor(v, v, v, 255));
         }
     }
+}
+
+int32_t FieldPass(const CBall* balls)
+{
+    uint32_t row[kFieldWidth];
+    int32_t exact = 0;
+    for (int32_t r = 0; r < kFieldHeight; ++r) {
+        exact += ShadeFieldRow(balls, r, row);
+        for (int32_t c = 0; c < kFieldWidth; ++c) screen.SetPixel(c, r, CColor(row[c]));
+    }
+    return exact;
 }

@@ -22,5 +22,11 @@ void ReleaseScene(CBall* balls);
 uint8_t ShadePixel(const CBall* balls, int32_t c, int32_t r);
 
 // Writes every pixel of the 600 x 600 field into screen through SetPixel,
-// rows outer, columns inner, as opaque grey.
-void FieldPass(const CBall* balls);
+// rows outer, columns inner, as opaque grey: ShadePixel for each pixel, one
+// after the other. The reference for FieldPass.
+void ExactFieldPass(const CBall* balls);
+
+// The same picture, written the same way, computed a row at a time with
+// vector instructions (FieldKernel.h); a pixel the fast arithmetic cannot
+// decide is shaded with ShadePixel. Returns how many pixels were.
+int32_t FieldPass(const CBall* balls);
