@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${1:-9}
 
+scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --parallel 2 --target field_bench >/dev/null
 

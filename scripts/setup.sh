@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
-  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime
+  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3
 )
 
 missing=()
