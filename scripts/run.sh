@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel --target lumorb
+cmake --build build --parallel --target lumorb >build/build.log 2>&1 || { cat build/build.log; exit 1; }
 exec build/lumorb "$@"

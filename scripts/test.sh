@@ -8,10 +8,18 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel "$jobs"
+# build DIR CMAKE-OPTIONS...: configures and builds; the compiler's output is
+# shown only when the build fails.
+build() {
+  local dir=$1
+  shift
+  echo "Building $dir"
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
+}
+
+build build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON >/dev/null
-cmake --build build-sanitize --parallel "$jobs"
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'

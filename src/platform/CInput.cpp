@@ -2,7 +2,11 @@
 
 #include "platform/CSDL.h"
 
+#include <type_traits>
+
 constinit CInput input;
+// Nothing of ours runs when the process ends.
+static_assert(std::is_trivially_destructible_v<CInput>);
 
 namespace {
 

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 constinit CSDL sdl;
+// Nothing of ours runs when the process ends.
+static_assert(std::is_trivially_destructible_v<CSDL>);
 
 void CSDL::Init(uint32_t flags)
 {

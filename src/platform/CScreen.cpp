@@ -3,8 +3,11 @@
 #include "platform/CSDL.h"
 
 #include <cstring>
+#include <type_traits>
 
 constinit CScreen screen;
+// Nothing of ours runs when the process ends.
+static_assert(std::is_trivially_destructible_v<CScreen>);
 
 void CScreen::Init(const char* title, int32_t w, int32_t h)
 {
