@@ -22,7 +22,7 @@ frame_shown() {
   x_capture "$X_WINDOW" "$X_TMP/shot.png" &&
     [[ $(convert "$X_TMP/shot.png" -format '%[fx:minima]' info:) != 0 ]]
 }
-x_wait_for 10 frame_shown || x_fail "no frame appeared in the window" "$X_TMP/import.log"
+x_wait_for "$X_TIMEOUT" frame_shown || x_fail "no frame appeared in the window" "$X_TMP/import.log"
 mkdir -p docs
 cp "$X_TMP/shot.png" docs/screenshot.png
 echo "docs/screenshot.png"

@@ -33,9 +33,9 @@ x__managed() { wmctrl -l | grep -qF " $title"; }
 
 # Closes the window as a user does; the demo must end with status 0 and print nothing.
 close_and_check() {
-  x_wait_for 10 x__managed || x_fail "the window manager does not list \"$title\""
+  x_wait_for "$X_TIMEOUT" x__managed || x_fail "the window manager does not list \"$title\""
   wmctrl -c "$title"
-  x_wait_exit "$X_DEMO" 10
+  x_wait_exit "$X_DEMO" "$X_TIMEOUT"
   expect_eq "$X_STATUS" 0 "exit status after closing"
   expect_eq "$(<"$X_TMP/out")" "" "standard output"
   expect_eq "$(<"$X_TMP/err")" "" "standard error"
@@ -62,7 +62,7 @@ sigterm)
   x_start_demo "$demo"
   x_wait_window "$title"
   kill -TERM "$X_DEMO"
-  x_wait_exit "$X_DEMO" 10
+  x_wait_exit "$X_DEMO" "$X_TIMEOUT"
   expect_eq "$X_STATUS" 0 "exit status after SIGTERM"
   ;;
 bad-driver)
@@ -95,7 +95,7 @@ picture)
     x_capture "$X_WINDOW" "$X_TMP/shot.png" &&
       compare -metric AE "$X_TMP/expected.ppm" "$X_TMP/shot.png" null: 2>"$X_TMP/ae"
   }
-  x_wait_for 10 same_picture ||
+  x_wait_for "$X_TIMEOUT" same_picture ||
     x_fail "the window differs from the field for seed $seed in $(<"$X_TMP/ae") pixels" "$X_TMP/import.log"
   ;;
 *)

@@ -40,6 +40,6 @@ beside=$(pixel 200 100)
 x_start_wm
 # Ask until the window manager has taken the window over and passed it on.
 asked_to_close() { wmctrl -c "$title" 2>/dev/null || true; x_gone "$X_DEMO"; }
-x_wait_for 10 asked_to_close || x_fail "sketch still running after its window was closed"
+x_wait_for "$X_TIMEOUT" asked_to_close || x_fail "sketch still running after its window was closed"
 x_wait_exit "$X_DEMO" 1
 [[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS" "$X_TMP/err"

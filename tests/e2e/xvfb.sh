@@ -3,6 +3,10 @@
 # them. Source this file, call x_setup once, then the functions below;
 # everything started here is stopped when the shell exits.
 
+# How long to wait for anything to happen, in seconds: generous, since a
+# loaded machine can be slow to start a server or map a window.
+X_TIMEOUT=${X_TIMEOUT:-30}
+
 # x_setup: makes a scratch directory ($X_TMP) and installs the exit trap.
 x_setup() {
   X_TMP=$(mktemp -d)
@@ -42,7 +46,7 @@ x_start_server() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
     3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
   X_PIDS+=($!)
-  x_wait_for 10 test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; return 1; }
+  x_wait_for "$X_TIMEOUT" test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; return 1; }
   export DISPLAY=":$(<"$X_TMP/display")"
 }
 
@@ -50,7 +54,7 @@ x_start_server() {
 x_start_wm() {
   openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
   X_PIDS+=($!)
-  x_wait_for 10 x_quiet wmctrl -m || { x_fail "openbox did not start" "$X_TMP/openbox.log"; return 1; }
+  x_wait_for "$X_TIMEOUT" x_quiet wmctrl -m || { x_fail "openbox did not start" "$X_TMP/openbox.log"; return 1; }
 }
 
 x_quiet() { "$@" >/dev/null 2>&1; }
@@ -70,7 +74,12 @@ x_windows() {
 
 # x_wait_window TITLE: waits until a window named TITLE is mapped; its id is $X_WINDOW.
 x_wait_window() {
-  x_wait_for 10 x__window_shown "$1" || { x_fail "no window \"$1\" appeared" "$X_TMP/err"; return 1; }
+  x_wait_for "$X_TIMEOUT" x__window_shown "$1" || {
+    xwininfo -root -tree >"$X_TMP/windows" 2>&1 || true
+    x_fail "no window \"$1\" appeared; the demo's standard error, then the windows:" "$X_TMP/err"
+    sed 's/^/  | /' "$X_TMP/windows" >&2
+    return 1
+  }
 }
 
 x__window_shown() {
