@@ -74,12 +74,15 @@ x_windows() {
 
 # x_wait_window TITLE: waits until a window named TITLE is mapped; its id is $X_WINDOW.
 x_wait_window() {
-  x_wait_for "$X_TIMEOUT" x__window_shown "$1" || {
-    xwininfo -root -tree >"$X_TMP/windows" 2>&1 || true
-    x_fail "no window \"$1\" appeared; the demo's standard error, then the windows:" "$X_TMP/err"
-    sed 's/^/  | /' "$X_TMP/windows" >&2
-    return 1
-  }
+  x_wait_for "$X_TIMEOUT" x__window_shown "$1" && return 0
+  {
+    echo "demo's standard error:"; cat "$X_TMP/err"
+    echo "demo running: $(kill -0 "$X_DEMO" 2>/dev/null && echo yes || echo no)"
+    echo "windows:"; xwininfo -root -tree
+    echo "server log:"; cat "$X_TMP/xvfb.log"
+    echo "openbox log:"; cat "$X_TMP/openbox.log"
+  } >"$X_TMP/diagnosis" 2>&1 || true
+  x_fail "no window \"$1\" appeared on $DISPLAY" "$X_TMP/diagnosis"
 }
 
 x__window_shown() {
