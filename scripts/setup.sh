@@ -23,3 +23,7 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Some font packages leave their fonts out of fontconfig's cache; without it
+# every program that draws text (the window manager among them) rescans them
+# and can stall for many seconds at its first start.
+"${sudo_cmd[@]}" fc-cache
