@@ -5,6 +5,7 @@
 #include "demo/Scene.h"
 #include "platform/CScreen.h"
 
+#include "BallLayout.h"
 #include "FakeSdl.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,7 @@ constexpr unsigned kSeedScenes = 3;  // the sanitized Debug build is slow
 constexpr unsigned kSeedScenes = 200;
 #endif
 
-struct BallSpec {
-    float x, y, strength;
-};
 using Balls = std::array<CBall, kBallCount>;
-
-Balls FromSpecs(const std::array<BallSpec, kBallCount>& specs)
-{
-    Balls balls;
-    for (int k = 0; k < kBallCount; ++k) {
-        balls[k].position = CVector2(specs[k].x, specs[k].y);
-        balls[k].strength = specs[k].strength;
-    }
-    return balls;
-}
 
 Balls FromSeed(unsigned seed)
 {
@@ -57,24 +45,22 @@ std::vector<NamedScene> HandMadeScenes()
         // Sums of exactly 255 (12750 / 50) on the integer points at distance
         // 50 from (300, 300), and other whole sums at 12750 / L.
         {"same spot, whole sums",
-         FromSpecs({{{300, 300, 2000}, {300, 300, 2000}, {300, 300, 2000}, {300, 300, 2000},
+         MakeBalls({{{300, 300, 2000}, {300, 300, 2000}, {300, 300, 2000}, {300, 300, 2000},
                      {300, 300, 2000}, {300, 300, 2750}}})},
         // 6000 each at (0, 0): 72 at (300, 400), 36000 at (1, 0).
-        {"all at origin",
-         FromSpecs({{{0, 0, 6000}, {0, 0, 6000}, {0, 0, 6000}, {0, 0, 6000}, {0, 0, 6000},
-                     {0, 0, 6000}}})},
+        {"all at origin", MakeBalls(AllAt(0, 0, 6000))},
         {"corners",
-         FromSpecs({{{0, 0, 7999}, {599, 0, 2000}, {0, 599, 5000}, {599, 599, 7999},
+         MakeBalls({{{0, 0, 7999}, {599, 0, 2000}, {0, 599, 5000}, {599, 599, 7999},
                      {599, 599, 2000}, {0, 0, 3000}}})},
         {"one pixel, mixed strengths",
-         FromSpecs({{{123, 456, 2000}, {123, 456, 7999}, {123, 456, 4321}, {123, 456, 2500},
+         MakeBalls({{{123, 456, 2000}, {123, 456, 7999}, {123, 456, 4321}, {123, 456, 2500},
                      {123, 456, 6000}, {123, 456, 3333}}})},
         // Two groups whose fields cross whole numbers along many pixels.
         {"pairs on a line",
-         FromSpecs({{{100, 300, 2550}, {500, 300, 2550}, {300, 100, 2000}, {300, 500, 2000},
+         MakeBalls({{{100, 300, 2550}, {500, 300, 2550}, {300, 100, 2000}, {300, 500, 2000},
                      {100, 300, 2550}, {500, 300, 2550}}})},
         {"weakest, far apart",
-         FromSpecs({{{0, 0, 2000}, {599, 599, 2000}, {0, 599, 2000}, {599, 0, 2000},
+         MakeBalls({{{0, 0, 2000}, {599, 599, 2000}, {0, 599, 2000}, {599, 0, 2000},
                      {300, 0, 2000}, {0, 300, 2000}}})},
         {"seed 1765700027", FromSeed(1765700027u)},
     };
@@ -121,7 +107,6 @@ protected:
                 }
             }
         }
-        ForceFieldKernelTarget(0);
     }
 };
 

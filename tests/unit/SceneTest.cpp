@@ -1,3 +1,4 @@
+#include "BallLayout.h"
 #include "demo/Scene.h"
 #include "platform/CScreen.h"
 
@@ -42,24 +43,7 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.what;
 }
 
-struct Ball {
-    float x, y, strength;
-};
-using Balls = std::array<Ball, kBallCount>;
-
-struct Scene {
-    std::array<CBall, kBallCount> balls;
-    explicit Scene(const Balls& spec)
-    {
-        for (int i = 0; i < kBallCount; ++i) {
-            balls[i].position = CVector2(spec[i].x, spec[i].y);
-            balls[i].strength = spec[i].strength;
-        }
-    }
-    const CBall* data() const { return balls.data(); }
-};
-
-void ExpectBalls(const Balls& expected, const CBall* balls)
+void ExpectBalls(const BallLayout& expected, const CBall* balls)
 {
     for (int i = 0; i < kBallCount; ++i) {
         EXPECT_EQ(expected[i].x, balls[i].position.x) << "ball " << i;
@@ -70,28 +54,21 @@ void ExpectBalls(const Balls& expected, const CBall* balls)
 
 // Scenes the glibc generator makes from a few seeds (checked below where the
 // program runs on glibc); the shading tests use them as plain data.
-const Balls kSeed1765700027{{{110, 591, 7590}, {337, 519, 5910}, {132, 513, 6105},
+const BallLayout kSeed1765700027{{{110, 591, 7590}, {337, 519, 5910}, {132, 513, 6105},
                              {494, 59, 6684}, {503, 199, 7326}, {558, 38, 6904}}};
-const Balls kSeed1{{{583, 286, 2777}, {115, 593, 4335}, {586, 492, 4649},
+const BallLayout kSeed1{{{583, 286, 2777}, {115, 593, 4335}, {586, 492, 4649},
                     {421, 362, 6027}, {290, 259, 3763}, {526, 540, 5426}}};
-const Balls kSeed42{{{366, 540, 2881}, {441, 412, 4758}, {421, 540, 6535},
+const BallLayout kSeed42{{{366, 540, 2881}, {441, 412, 4758}, {421, 540, 6535},
                      {143, 474, 5143}, {117, 504, 5696}, {362, 292, 7448}}};
-const Balls kSeed1700000000{{{303, 274, 4190}, {44, 44, 3775}, {563, 444, 2302},
+const BallLayout kSeed1700000000{{{303, 274, 4190}, {44, 44, 3775}, {563, 444, 2302},
                              {473, 342, 7116}, {170, 346, 4146}, {585, 190, 2127}}};
-
-Balls AllAt(float x, float y, float strength)
-{
-    Balls b;
-    b.fill({x, y, strength});
-    return b;
-}
 
 // ---- ball construction --------------------------------------------------------
 
 struct DrawCase {
     const char* what;
     std::array<int, 3> numbers;
-    Ball ball;
+    BallAt ball;
 };
 
 class BallFromNumbers : public ::testing::TestWithParam<DrawCase> {};
@@ -148,8 +125,8 @@ TEST(SetUpScene, SeedsWithTheCurrentSecond)
             continue;
         }
         std::srand(unsigned(before));
-        Balls expected;
-        for (Ball& b : expected) {
+        BallLayout expected;
+        for (BallAt& b : expected) {
             b.x = float(std::rand() % 600);
             b.y = float(std::rand() % 600);
             b.strength = float(std::rand() % 6000 + 2000);
@@ -171,7 +148,7 @@ TEST(SetUpScene, SeedsWithTheCurrentSecond)
 #if defined(__GLIBC__)
 struct SeedCase {
     unsigned seed;
-    const Balls* balls;
+    const BallLayout* balls;
 };
 
 void PrintTo(const SeedCase& c, std::ostream* os)
@@ -200,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GlibcScene,
 
 struct ShadeCase {
     const char* what;
-    const Balls* balls;
+    const BallLayout* balls;
     int32_t c, r;
     uint8_t grey;
 };
@@ -210,28 +187,28 @@ class ShadePixelOf : public ::testing::TestWithParam<ShadeCase> {};
 TEST_P(ShadePixelOf, GivesTheClampedTruncatedSum)
 {
     const ShadeCase& c = GetParam();
-    const Scene scene(*c.balls);
-    EXPECT_EQ(int(c.grey), int(ShadePixel(scene.data(), c.c, c.r)));
+    const auto balls = MakeBalls(*c.balls);
+    EXPECT_EQ(int(c.grey), int(ShadePixel(balls.data(), c.c, c.r)));
 }
 
-const Balls kAllAtOrigin6000 = AllAt(0, 0, 6000);
-const Balls kAllAtOrigin2000 = AllAt(0, 0, 2000);
+const BallLayout kAllAtOrigin6000 = AllAt(0, 0, 6000);
+const BallLayout kAllAtOrigin2000 = AllAt(0, 0, 2000);
 // Six equal contributions of 42.5 add up to exactly 255.
-const Balls kSixTimes42_5 = AllAt(10, 0, 425);
+const BallLayout kSixTimes42_5 = AllAt(10, 0, 425);
 
 // One ball whose strength over distance is the wanted sum; the others have
 // strength 0 and add nothing.
-Balls OneBall(float strength, float distance)
+BallLayout OneBall(float strength, float distance)
 {
-    Balls b = AllAt(599, 599, 0);
+    BallLayout b = AllAt(599, 599, 0);
     b[2] = {distance, 0, strength};
     return b;
 }
-const Balls kSum255 = OneBall(255, 1);
-const Balls kSum255_5 = OneBall(511, 2);
-const Balls kSum254_99 = OneBall(25499, 100);
-const Balls kSum256 = OneBall(256, 1);
-const Balls kSum1000 = OneBall(1000, 1);
+const BallLayout kSum255 = OneBall(255, 1);
+const BallLayout kSum255_5 = OneBall(511, 2);
+const BallLayout kSum254_99 = OneBall(25499, 100);
+const BallLayout kSum256 = OneBall(256, 1);
+const BallLayout kSum1000 = OneBall(1000, 1);
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExample, ShadePixelOf,
@@ -268,13 +245,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShadePixel, EachBallsOwnPixelIsWhiteEvenWhenTwoBallsShareIt)
 {
-    for (const Balls* spec : {&kSeed1765700027, &kSeed1}) {
-        Balls shared = *spec;
+    for (const BallLayout* layout : {&kSeed1765700027, &kSeed1}) {
+        BallLayout shared = *layout;
         shared[3].x = shared[1].x;
         shared[3].y = shared[1].y;
-        const Scene scene(shared);
-        for (const Ball& b : shared)
-            EXPECT_EQ(255, ShadePixel(scene.data(), int32_t(b.x), int32_t(b.y)))
+        const auto balls = MakeBalls(shared);
+        for (const BallAt& b : shared)
+            EXPECT_EQ(255, ShadePixel(balls.data(), int32_t(b.x), int32_t(b.y)))
                 << "ball at " << b.x << ", " << b.y;
     }
 }
@@ -302,12 +279,12 @@ TEST(FieldPass, WritesEveryPixelAsOpaqueGreyOfItsShade)
     const CColor sentinel(0x5A, 0xA5, 0x3C, 0x01);
     std::vector<CColor> buffer(size_t(kFieldWidth) * kFieldHeight, sentinel);
     const ScreenOn on(buffer.data());
-    const Scene scene(kSeed1765700027);
-    FieldPass(scene.data());
+    const auto balls = MakeBalls(kSeed1765700027);
+    FieldPass(balls.data());
     int wrong = 0;
     for (int32_t r = 0; r < kFieldHeight; ++r) {
         for (int32_t c = 0; c < kFieldWidth; ++c) {
-            const uint8_t v = ShadePixel(scene.data(), c, r);
+            const uint8_t v = ShadePixel(balls.data(), c, r);
             const CColor got = buffer[size_t(r) * kFieldWidth + size_t(c)];
             if (got != CColor(v, v, v, 255) && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << c << ", " << r << ") is 0x" << std::hex
@@ -315,7 +292,7 @@ TEST(FieldPass, WritesEveryPixelAsOpaqueGreyOfItsShade)
         }
     }
     EXPECT_EQ(0, wrong);
-    for (const Ball& b : kSeed1765700027)
+    for (const BallAt& b : kSeed1765700027)
         EXPECT_EQ(CColor(255, 255, 255, 255), screen.GetPixel(int32_t(b.x), int32_t(b.y)));
     EXPECT_EQ(CColor(88, 88, 88, 255), screen.GetPixel(1, 190));
 }
@@ -403,9 +380,9 @@ TEST(FieldPass, WritesRowAfterRow)
     PageWriteOrder order(bytes);
     ASSERT_NE(nullptr, order.Buffer());
     const ScreenOn on(static_cast<CColor*>(order.Buffer()));
-    const Scene scene(kSeed1);
+    const auto balls = MakeBalls(kSeed1);
     order.Start();
-    FieldPass(scene.data());
+    FieldPass(balls.data());
     order.Stop();
 
     std::vector<size_t> frontToBack(order.PageCount());
