@@ -13,7 +13,7 @@ cmake --build build --parallel --target lumorb >/dev/null
 
 x_setup
 x_start_server
-x_start_demo env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" build/lumorb
+x_start_demo_at "$when" build/lumorb
 x_wait_window "Lumorb 4"
 
 # No pixel of the field is darker than grey 14, so a capture without black

@@ -89,7 +89,7 @@ picture)
   seed=$(TZ=UTC date -d "$when" +%s)
   "$field_image" "$seed" "$X_TMP/expected.ppm"
   x_start_server
-  x_start_demo env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$demo"
+  x_start_demo_at "$when" "$demo"
   x_wait_window "$title"
   same_picture() {
     x_capture "$X_WINDOW" "$X_TMP/shot.png" &&

@@ -67,6 +67,15 @@ x_start_demo() {
   X_PIDS+=("$X_DEMO")
 }
 
+# x_start_demo_at WHEN COMMAND...: x_start_demo with the wall clock frozen
+# at WHEN (UTC), so that time(NULL), and with it the demo's seed, is known.
+# Only the wall clock is faked; the monotonic clock keeps running.
+x_start_demo_at() {
+  local when=$1
+  shift
+  x_start_demo env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$@"
+}
+
 # x_windows TITLE: the ids of all windows named exactly TITLE.
 x_windows() {
   xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) { print $1 }'
