@@ -8,11 +8,11 @@
 // released; each new shape takes the next ink. Close the window to quit.
 // Frames are paced to about 60 per second.
 
-#include "platform/CInput.h"
-#include "platform/CScreen.h"
-#include "platform/CTimer.h"
-#include "platform/Delay.h"
-#include "platform/Raster.h"
+#include <lumorb/platform/CInput.h>
+#include <lumorb/platform/CScreen.h>
+#include <lumorb/platform/CTimer.h>
+#include <lumorb/platform/Delay.h>
+#include <lumorb/platform/Raster.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main
 

@@ -10,7 +10,7 @@ reps=${1:-9}
 
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel 2 --target field_bench >/dev/null
+cmake --build build --parallel 2 --target lumorb_field_bench >/dev/null
 
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT

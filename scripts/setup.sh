@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config file lintian
   libsdl2-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite
-# headless: Release build (unit, integration, end-to-end under Xvfb), then
-# the unit and integration tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# headless: Release build (unit, integration, end-to-end under Xvfb), a
+# program built on the installed framework, the subproject and the Debian
+# packages, then the unit and integration tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,6 +21,7 @@ build() {
 
 build build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+scripts/test-package.sh
 
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'

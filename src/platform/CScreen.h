@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CColor.h"
+#include "CColor.h"
 
 #include <SDL.h>
 

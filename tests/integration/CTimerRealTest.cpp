@@ -1,6 +1,6 @@
-#include "platform/CSDL.h"
-#include "platform/CTimer.h"
-#include "platform/Delay.h"
+#include <lumorb/platform/CSDL.h>
+#include <lumorb/platform/CTimer.h>
+#include <lumorb/platform/Delay.h>
 
 #include <gtest/gtest.h>
 

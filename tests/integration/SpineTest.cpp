@@ -1,6 +1,6 @@
 #include "SdlEvents.h"
-#include "platform/CInput.h"
-#include "platform/CScreen.h"
+#include <lumorb/platform/CInput.h>
+#include <lumorb/platform/CScreen.h>
 
 #include <gtest/gtest.h>
 

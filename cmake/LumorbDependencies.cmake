@@ -1,0 +1,17 @@
+# The framework's public dependencies: a program built on the framework
+# needs them as well. Each line below finds one for this build and records
+# it for the three ways a program takes the framework in: the CMake
+# package's find_dependency, the pkg-config file's Requires and the Debian
+# development package's Depends.
+#
+# lumorb_public_dependency(<find_package arguments...> PKGCONFIG <module> DEB <package>)
+function(lumorb_public_dependency)
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "PKGCONFIG;DEB" "")
+  find_package(${ARG_UNPARSED_ARGUMENTS} REQUIRED)
+  list(JOIN ARG_UNPARSED_ARGUMENTS " " find_args)
+  set(LUMORB_FIND_DEPENDENCIES "${LUMORB_FIND_DEPENDENCIES}find_dependency(${find_args})\n" PARENT_SCOPE)
+  set(LUMORB_PKGCONFIG_REQUIRES ${LUMORB_PKGCONFIG_REQUIRES} ${ARG_PKGCONFIG} PARENT_SCOPE)
+  set(LUMORB_DEB_DEPENDS ${LUMORB_DEB_DEPENDS} ${ARG_DEB} PARENT_SCOPE)
+endfunction()
+
+lumorb_public_dependency(SDL2 CONFIG PKGCONFIG sdl2 DEB libsdl2-dev)

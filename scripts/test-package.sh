@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Builds and runs a program on the framework from outside this tree, each
+# way the README gives: against an installed prefix with find_package and
+# with pkg-config, as a subproject with add_subdirectory, and against the
+# development package unpacked. Checks the Debian packages' fields, files
+# and lintian's verdict. Installs nothing into the system.
+# Reuses the Release build in build/ (scripts/test.sh makes it) and makes
+# the packages with scripts/package.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# The consumer opens its screen headless.
+export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software
+
+fail() {
+  echo "Package test FAILED: $*" >&2
+  exit 1
+}
+# quiet LOG COMMAND...: runs it; its output is shown only when it fails.
+quiet() {
+  local log=$1
+  shift
+  "$@" >>"$log" 2>&1 || { cat "$log"; fail "$*"; }
+}
+# consumer DIR VARIANT: the consumer program with one of its CMake files in DIR.
+consumer() {
+  mkdir -p "$1"
+  cp tests/consumer/main.cpp "$1/"
+  [[ -z ${2:-} ]] || cp "tests/consumer/$2/CMakeLists.txt" "$1/"
+}
+# run_consumer EXE: the program checks its own pixels.
+run_consumer() {
+  "$1" || fail "$1 exited with status $?"
+}
+# with_cmake DIR CMAKE-OPTIONS...: configures, builds and runs the consumer in DIR.
+with_cmake() {
+  local dir=$1
+  shift
+  quiet "$dir.log" cmake -S "$dir" -B "$dir/build" "$@"
+  quiet "$dir.log" cmake --build "$dir/build"
+  run_consumer "$dir/build/consumer"
+}
+# with_pkg_config DIR PC-DIR: builds the consumer in DIR with the README's
+# one line, lumorb.pc taken from PC-DIR, and runs it.
+with_pkg_config() {
+  local dir=$1
+  consumer "$dir"
+  (cd "$dir" && PKG_CONFIG_PATH=$2 quiet build.log \
+    sh -c 'c++ main.cpp $(pkg-config --cflags --libs lumorb) -o consumer')
+  run_consumer "$dir/consumer"
+}
+# installed_tree ROOT: builds the consumer both ways against a tree
+# installed (or unpacked) at ROOT.
+installed_tree() {
+  local root=$1 name
+  name=$(basename "$root")
+  consumer "$tmp/$name-find_package" find_package
+  with_cmake "$tmp/$name-find_package" -DCMAKE_PREFIX_PATH="$root"
+  local pc
+  pc=$(find "$root" -name lumorb.pc)
+  [[ -n $pc ]] || fail "no lumorb.pc under $root"
+  with_pkg_config "$tmp/$name-pkg-config" "$(dirname "$pc")"
+  # Nothing installed refers to this tree, and the framework's target
+  # brings no compile options of the project's own into a program.
+  ! grep -rIl -e "$src" "$root" || fail "installed files refer to the build tree"
+  ! grep -rl INTERFACE_COMPILE_OPTIONS "$root" || fail "the exported target carries compile options"
+}
+
+echo "Package test: install into a prefix, build a program with find_package and pkg-config"
+cmake --build build --parallel "$(nproc)" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "build"; }
+quiet "$tmp/install.log" cmake --install build --prefix "$tmp/prefix"
+installed_tree "$tmp/prefix"
+headers=$(cd src && ls platform/*.h math/*.h)
+[[ $(cd "$tmp/prefix/include/lumorb" && ls platform/*.h math/*.h) == "$headers" ]] ||
+  fail "installed headers differ from src/platform and src/math"
+
+# find_package takes the same minor version while below 1.0, where a minor
+# release may break programs, and the same major version from 1.0 on.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+IFS=. read -r major minor _ <<<"$version"
+accepts=("$major.$minor" "$version")
+rejects=("$major.$((minor + 1))" "$((major + 1)).0")
+if ((minor > 0)); then
+  if ((major == 0)); then rejects+=("0.$((minor - 1))"); else accepts+=("$major.$((minor - 1))"); fi
+fi
+mkdir "$tmp/versions"
+cat >"$tmp/versions/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(versions LANGUAGES CXX)
+foreach(version IN LISTS VERSIONS)
+  find_package(Lumorb ${version} CONFIG QUIET)
+  if(Lumorb_FOUND)
+    message(STATUS "accepts ${version}")
+  endif()
+endforeach()
+EOF
+all=("${accepts[@]}" "${rejects[@]}")
+accepted=$(cmake -S "$tmp/versions" -B "$tmp/versions/build" -DCMAKE_PREFIX_PATH="$tmp/prefix" \
+  -DVERSIONS="$(IFS=';' && echo "${all[*]}")" | sed -n 's/^-- accepts //p' | xargs)
+[[ $accepted == "${accepts[*]}" ]] || fail "find_package(Lumorb <version>) accepts $accepted of ${all[*]}"
+
+echo "Package test: the source tree as a subproject, without GoogleTest, Benchmark or Highway"
+consumer "$tmp/subproject" subproject
+with_cmake "$tmp/subproject" -DLUMORB_DIR="$src" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_hwy=ON
+# The parent's own code compiles with none of the project's flags, and its
+# build type stays its own.
+python3 - "$tmp/subproject/build/compile_commands.json" <<'PY' || fail "the project's flags reach the parent's code"
+import json, sys
+for entry in json.load(open(sys.argv[1])):
+    if entry["file"].endswith("subproject/main.cpp"):
+        flags = entry["command"]
+        sys.exit(any(f in flags for f in ("-Wpedantic", "-ffp-contract", "-fsanitize")))
+sys.exit(1)
+PY
+grep -q '^CMAKE_BUILD_TYPE:STRING=$' "$tmp/subproject/build/CMakeCache.txt" ||
+  fail "the subproject set the parent's build type"
+
+echo "Package test: Debian packages"
+scripts/package.sh >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "scripts/package.sh"; }
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+arch=$(dpkg --print-architecture)
+runtime=build-package/packages/lumorb_${version}_$arch.deb
+dev=build-package/packages/liblumorb-dev_${version}_$arch.deb
+[[ -f $runtime && -f $dev ]] || fail "no $runtime and $dev"
+
+# files DEB: the regular files a package holds, sorted.
+files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sort; }
+expected_runtime=$(printf '%s\n' ./usr/bin/lumorb ./usr/share/man/man6/lumorb.6.gz \
+  ./usr/share/doc/lumorb/copyright ./usr/share/doc/lumorb/changelog.gz | sort)
+lib=./usr/lib/$multiarch
+expected_dev=$(
+  {
+    for h in $headers; do echo "./usr/include/lumorb/$h"; done
+    printf '%s\n' "$lib/liblumorb.a" "$lib/pkgconfig/lumorb.pc" \
+      "$lib/cmake/Lumorb/LumorbConfig.cmake" "$lib/cmake/Lumorb/LumorbConfigVersion.cmake" \
+      "$lib/cmake/Lumorb/LumorbTargets.cmake" "$lib/cmake/Lumorb/LumorbTargets-release.cmake" \
+      ./usr/share/doc/liblumorb-dev/copyright ./usr/share/doc/liblumorb-dev/changelog.gz
+  } | sort
+)
+[[ $(files "$runtime") == "$expected_runtime" ]] || fail "lumorb holds: $(files "$runtime")"
+[[ $(files "$dev") == "$expected_dev" ]] || fail "liblumorb-dev holds: $(files "$dev")"
+
+# The demo's Depends come from its binary's libraries; the -dev package
+# needs the development files of SDL2, not the demo.
+runtime_depends=$(dpkg-deb -f "$runtime" Depends)
+[[ $runtime_depends == *libc6* && $runtime_depends == *libsdl2-2.0-0* && $runtime_depends != *-dev* ]] ||
+  fail "lumorb Depends: $runtime_depends"
+dev_depends=$(dpkg-deb -f "$dev" Depends)
+[[ $dev_depends == *libsdl2-dev* && $dev_depends != *lumorb* ]] || fail "liblumorb-dev Depends: $dev_depends"
+
+lintian --fail-on error "$runtime" "$dev" ||
+  fail "lintian found errors"
+
+echo "Package test: build a program against the unpacked development package"
+dpkg-deb -x "$dev" "$tmp/deb"
+installed_tree "$tmp/deb/usr"
+echo "Package test: passed"

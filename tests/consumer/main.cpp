@@ -1,0 +1,26 @@
+// A program built on the Lumorb framework from outside its tree: it draws
+// into the screen's buffer, presents it and exits 0 only if the pixels are
+// where the primitives' contracts put them.
+#include <lumorb/math/CVector2.h>
+#include <lumorb/platform/CScreen.h>
+#include <lumorb/platform/Raster.h>
+
+#include <SDL.h>  // SDL2's entry convention: main may become SDL_main
+
+int main(int, char**)
+{
+    screen.Init("Lumorb consumer", 64, 48);
+    screen.CreateBuffer();
+    screen.Clear(CColor());
+    const CColor red(255, 0, 0, 255), white(255, 255, 255, 255);
+    FillRect(40, 5, 50, 10, red);   // columns 40..49, rows 5..9
+    DrawLine(0, 0, 63, 47, white);  // both end points drawn
+    screen.Present();
+
+    const bool right = screen.GetPixel(40, 5) == red && screen.GetPixel(49, 9) == red &&
+                       screen.GetPixel(50, 9) == CColor() && screen.GetPixel(49, 10) == CColor() &&
+                       screen.GetPixel(0, 0) == white && screen.GetPixel(63, 47) == white &&
+                       CVector2(3.0f, 4.0f).Length() == 5.0f;
+    screen.Destroy();
+    return right ? 0 : 1;
+}
