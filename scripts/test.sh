@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite
-# headless: Release build (unit, integration, end-to-end under Xvfb), then
-# the unit and integration tests again under AddressSanitizer and
+# headless: Release build (unit, integration, end-to-end under Xvfb, the
+# demo under valgrind's memcheck and a 10,000-frame soak), then the unit and
+# integration tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,4 +23,5 @@ build build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
-ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'
+# Not memcheck (valgrind cannot run sanitized programs) nor the soak.
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench|memcheck|soak'
