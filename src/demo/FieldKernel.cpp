@@ -258,10 +258,11 @@ static_assert(N_AVX3::kFeatures == "sse2,ssse3,sse4.1,sse4.2,pclmul,aes,avx,avx2
 #endif
 
 // The best set this processor runs. Each set's features include those of
-// the set below it. GCC's and clang's __builtin_cpu_supports (both read
-// libgcc's table) report AVX and AVX-512 features only when the operating
-// system saves the wider registers too (XGETBV: XCR0 has the YMM bits, or
-// the opmask and ZMM bits as well), so no separate test is needed.
+// the set below it. With GCC and with clang, __builtin_cpu_supports reads
+// the table libgcc's __cpu_indicator_init fills at start-up, which reports
+// AVX and AVX-512 features only when the operating system saves the wider
+// registers too (OSXSAVE, then XGETBV: XCR0 holds the YMM state bits, and
+// for AVX-512 the opmask and ZMM ones as well), so no separate test is needed.
 int64_t BestRunnableTarget()
 {
     __builtin_cpu_init();  // a no-op once the run-time library has run it
