@@ -3,26 +3,52 @@
 # need and is not there yet. Quiet and quick when everything is installed.
 set -euo pipefail
 
+# NAME, or NAME:ARCH for a package of another architecture.
 packages=(
   build-essential cmake pkg-config file lintian
   libsdl2-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
-  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3
+  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3 valgrind
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$p")
-done
+# missing_packages NATIVE-ARCH PACKAGE...: reads dpkg-query's lines
+# "${db:Status-Abbrev}${Package}:${Architecture}" (such as "ii cmake:amd64")
+# and prints each PACKAGE that is not installed in the architecture asked
+# for, the native one when none is given. A Multi-Arch package gives one
+# line per architecture it is known in; an "all" package serves every one.
+missing_packages() {
+  local native=$1 line p name arch
+  shift
+  local -A installed=()
+  while IFS= read -r line; do
+    # Status installed (second letter "i") with no error flag (third blank).
+    [[ $line == ?"i "* ]] && installed[${line:3}]=1
+  done
+  for p in "$@"; do
+    name=${p%%:*}
+    arch=${p#"$name"}
+    arch=${arch#:}
+    arch=${arch:-$native}
+    [[ -n ${installed[$name:$arch]:-} || -n ${installed[$name:all]:-} ]] || echo "$p"
+  done
+}
+
+# Sourced (by the tests): only the definitions above.
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
+
+mapfile -t missing < <(
+  dpkg-query -W -f='${db:Status-Abbrev}${Package}:${Architecture}\n' "${packages[@]}" 2>/dev/null |
+    missing_packages "$(dpkg --print-architecture)" "${packages[@]}"
+)
 ((${#missing[@]} == 0)) && exit 0
 
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
 ((EUID == 0)) || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300)
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 # Some font packages leave their fonts out of fontconfig's cache; without it
 # every program that draws text (the window manager among them) rescans them
 # and can stall for many seconds at its first start.

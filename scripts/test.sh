@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite
-# headless: Release build (unit, integration, end-to-end under Xvfb), a
-# program built on the installed framework, the subproject and the Debian
-# packages, then the unit and integration tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# headless: Release build (unit, integration, end-to-end under Xvfb, the
+# demo under valgrind's memcheck and a 10,000-frame soak), a program built
+# on the installed framework, the subproject and the Debian packages, then
+# the unit and integration tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,4 +25,5 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 scripts/test-package.sh
 
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
-ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'
+# Not memcheck (valgrind cannot run sanitized programs) nor the soak.
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench|memcheck|soak'

@@ -1,10 +1,28 @@
 // The field pass, vectorised across the columns of a row with Highway and
 // compiled once per instruction set; see FieldKernel.h.
+//
+// Only Highway's headers are used, not its library: the library runs code
+// when it is loaded (a timer calibration that valgrind cannot execute on
+// some processors) and costs milliseconds at every start. So this file
+// picks the instruction set itself instead of through HWY_EXPORT and
+// HWY_DYNAMIC_DISPATCH, and nothing here may call into libhwy.
 
-// Also compile the plain scalar version on x86-64, so that it can be forced
-// and compared with the others.
+// On x86-64, compile every set Highway can target, the plain scalar one
+// included, so that each can be chosen at run time, forced and compared.
 #ifndef HWY_COMPILE_ALL_ATTAINABLE
 #define HWY_COMPILE_ALL_ATTAINABLE
+#endif
+// Leave F16C out of the AVX2 and AVX-512 versions: the kernel converts no
+// half floats, and clang's __builtin_cpu_supports cannot test for it, so
+// with it each version would need a feature the program cannot check.
+#ifndef HWY_DISABLE_F16C
+#define HWY_DISABLE_F16C
+#endif
+// Elsewhere only what the compiler's baseline already allows, plus the
+// scalar fallback: no version needs a run-time test (on aarch64 the
+// baseline includes NEON, which every such processor has).
+#if !defined(__x86_64__) && !defined(__i386__) && !defined(HWY_DISABLED_TARGETS)
+#define HWY_DISABLED_TARGETS (~HWY_BASELINE_TARGETS)
 #endif
 
 #undef HWY_TARGET_INCLUDE
@@ -17,6 +35,8 @@
 #include "demo/Scene.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 HWY_BEFORE_NAMESPACE();
 namespace lumorb::HWY_NAMESPACE {
@@ -167,24 +187,142 @@ int64_t ActiveTargetImpl()
     return HWY_TARGET;
 }
 
+#if HWY_ARCH_X86 && defined(HWY_TARGET_STR)
+// The processor features this version is compiled for.
+constexpr std::string_view kFeatures = HWY_TARGET_STR;
+#endif
+
 }  // namespace lumorb::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace lumorb {
-HWY_EXPORT(ShadeFieldRowImpl);
-HWY_EXPORT(ActiveTargetImpl);
+namespace {
+
+struct Version {
+    int64_t target;  // Highway's bit for the instruction set
+    int32_t (*shadeRow)(const CBall*, int32_t, uint32_t*);
+    int64_t (*activeTarget)();
+};
+
+#define LUMORB_VERSION(target, ns) {target, &ns::ShadeFieldRowImpl, &ns::ActiveTargetImpl}
+
+// Every version compiled, best first (Highway numbers the sets so that a
+// lower bit is a better set).
+constexpr Version kVersions[] = {
+#if HWY_ARCH_X86
+#if HWY_TARGETS & HWY_AVX3
+    LUMORB_VERSION(HWY_AVX3, N_AVX3),
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    LUMORB_VERSION(HWY_AVX2, N_AVX2),
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    LUMORB_VERSION(HWY_SSE4, N_SSE4),
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    LUMORB_VERSION(HWY_SSSE3, N_SSSE3),
+#endif
+#elif HWY_STATIC_TARGET != HWY_EMU128 && HWY_STATIC_TARGET != HWY_SCALAR
+    {HWY_STATIC_TARGET, &HWY_STATIC_DISPATCH(ShadeFieldRowImpl),
+     &HWY_STATIC_DISPATCH(ActiveTargetImpl)},
+#endif
+// The scalar fallback: EMU128, or SCALAR where the compiler miscompiles
+// EMU128 (GCC before 12.3).
+#if HWY_TARGETS & HWY_EMU128
+    LUMORB_VERSION(HWY_EMU128, N_EMU128),
+#else
+    LUMORB_VERSION(HWY_SCALAR, N_SCALAR),
+#endif
+};
+#undef LUMORB_VERSION
+
+constexpr int kVersionCount = int(std::size(kVersions));
+
+#if HWY_ARCH_X86
+// BestRunnableTarget tests for exactly the features in Highway's attribute
+// string of each version; a Highway whose versions need others must not
+// compile unnoticed.
+#if HWY_TARGETS & HWY_SSSE3
+static_assert(N_SSSE3::kFeatures == "sse2,ssse3");
+#endif
+#if HWY_TARGETS & HWY_SSE4
+static_assert(N_SSE4::kFeatures == "sse2,ssse3,sse4.1,sse4.2,pclmul,aes");
+#endif
+#if HWY_TARGETS & HWY_AVX2
+static_assert(N_AVX2::kFeatures == "sse2,ssse3,sse4.1,sse4.2,pclmul,aes,avx,avx2,bmi,bmi2,fma");
+#endif
+#if HWY_TARGETS & HWY_AVX3
+static_assert(N_AVX3::kFeatures == "sse2,ssse3,sse4.1,sse4.2,pclmul,aes,avx,avx2,bmi,bmi2,fma,"
+                                   "avx512f,avx512vl,avx512dq,avx512bw");
+#endif
+
+// The best set this processor runs. Each set's features include those of
+// the set below it. With GCC and with clang, __builtin_cpu_supports reads
+// the table libgcc's __cpu_indicator_init fills at start-up, which reports
+// AVX and AVX-512 features only when the operating system saves the wider
+// registers too (OSXSAVE, then XGETBV: XCR0 holds the YMM state bits, and
+// for AVX-512 the opmask and ZMM ones as well), so no separate test is needed.
+int64_t BestRunnableTarget()
+{
+    __builtin_cpu_init();  // a no-op once the run-time library has run it
+    if (!(__builtin_cpu_supports("sse2") && __builtin_cpu_supports("ssse3")))
+        return kVersions[kVersionCount - 1].target;
+    if (!(__builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("sse4.2") &&
+          __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("aes")))
+        return HWY_SSSE3;
+    if (!(__builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+          __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+          __builtin_cpu_supports("fma")))
+        return HWY_SSE4;
+    if (!(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+          __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")))
+        return HWY_AVX2;
+    return HWY_AVX3;
+}
+#else
+// Every version here runs on any processor the build runs on.
+int64_t BestRunnableTarget()
+{
+    return kVersions[0].target;
+}
+#endif
+
+// The first of kVersions this machine runs; every later one runs too.
+int FirstRunnable()
+{
+    const int64_t best = BestRunnableTarget();
+    int i = 0;
+    while (kVersions[i].target < best) ++i;
+    return i;
+}
+
+// Which version ShadeFieldRow uses, or -1 before the first use; a forced
+// one, or -1 when none is.
+constinit int active = -1;
+constinit int forced = -1;
+
+int Active()
+{
+    if (active < 0) active = forced >= 0 ? forced : FirstRunnable();
+    return active;
+}
+
+}  // namespace
 }  // namespace lumorb
 
 int32_t ShadeFieldRow(const CBall* balls, int32_t r, uint32_t* argb)
 {
-    return HWY_DYNAMIC_DISPATCH(lumorb::ShadeFieldRowImpl)(balls, r, argb);
+    return lumorb::kVersions[lumorb::Active()].shadeRow(balls, r, argb);
 }
 
 std::vector<int64_t> FieldKernelTargets()
 {
-    // Highway lists the lowest bit (the best target) first.
-    return hwy::SupportedAndGeneratedTargets();
+    using namespace lumorb;
+    if (forced >= 0) return {kVersions[forced].target};
+    std::vector<int64_t> targets;
+    for (int i = FirstRunnable(); i < kVersionCount; ++i) targets.push_back(kVersions[i].target);
+    return targets;
 }
 
 const char* FieldKernelTargetName(int64_t target)
@@ -194,12 +332,15 @@ const char* FieldKernelTargetName(int64_t target)
 
 int64_t FieldKernelActiveTarget()
 {
-    return HWY_DYNAMIC_DISPATCH(lumorb::ActiveTargetImpl)();
+    return lumorb::kVersions[lumorb::Active()].activeTarget();
 }
 
 void ForceFieldKernelTarget(int64_t target)
 {
-    hwy::SetSupportedTargetsForTest(target);
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    using namespace lumorb;
+    forced = -1;
+    for (int i = FirstRunnable(); i < kVersionCount; ++i)
+        if (kVersions[i].target == target) forced = i;
+    active = forced;
 }
 #endif  // HWY_ONCE

@@ -8,7 +8,8 @@
 // The vectorised field kernel and control over which instruction set it runs
 // on. One build carries a version of the kernel per x86-64 instruction set
 // (AVX-512, AVX2, SSE4, SSSE3, plain scalar) and picks the best one the
-// processor offers on first use; other architectures get their own set.
+// processor and operating system offer on first use; other architectures
+// get the set their compiler's baseline allows, plus plain scalar.
 
 // Shades row r of the field: argb[c] for c from 0 to kFieldWidth - 1 gets the
 // packed opaque grey of pixel (c, r), the same value ShadePixel gives.
@@ -23,5 +24,6 @@ std::vector<int64_t> FieldKernelTargets();
 const char* FieldKernelTargetName(int64_t target);
 // The one ShadeFieldRow runs on now.
 int64_t FieldKernelActiveTarget();
-// Makes the kernel run on target from now on; 0 goes back to the best one.
+// Makes the kernel run on target from now on; 0, or any value that is not
+// one of this machine's targets, goes back to the best one.
 void ForceFieldKernelTarget(int64_t target);

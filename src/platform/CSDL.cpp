@@ -2,15 +2,47 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 constinit CSDL sdl;
 // Nothing of ours runs when the process ends.
 static_assert(std::is_trivially_destructible_v<CSDL>);
 
+namespace {
+
+// The one line of a fatal failure, then exit status 1.
+[[noreturn]] void Exit(const char* where, const char* text)
+{
+    std::printf("Error in %s : %s\n", where, text);
+    std::exit(1);
+}
+
+}  // namespace
+
 void CSDL::Init(uint32_t flags)
 {
     if (SDL_Init(flags) != 0) Fatal("CSDL::Init");
+    if ((flags & SDL_INIT_VIDEO) == 0) return;
+
+    // With no display to use, SDL2 falls back on a video driver that shows
+    // nothing; a program that then runs on with no window is a failure.
+    // Those drivers are fine when asked for: SDL2 reads the request from
+    // this hint, which the environment variable SDL_VIDEODRIVER also sets.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr ||
+        (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "no display was found: SDL2 fell back on its \"%s\" video driver, which shows "
+                  "nothing. Run it where an X11 or Wayland display is, or choose a video driver "
+                  "with SDL_VIDEODRIVER (e.g. SDL_VIDEODRIVER=x11, or =offscreen to run with no "
+                  "display)",
+                  driver);
+    Exit("CSDL::Init", text);
 }
 
 SDL_Window* CSDL::CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags)
@@ -68,6 +100,5 @@ uint64_t CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency();
 
 void CSDL::Fatal(const char* where)
 {
-    std::printf("Error in %s : %s\n", where, SDL_GetError());
-    std::exit(1);
+    Exit(where, SDL_GetError());
 }

@@ -5,14 +5,23 @@
 #include <cstdint>
 
 // The system's only contact with SDL2. Each method calls exactly one SDL2
-// function of the same name. The checked methods end the process through
-// Fatal when SDL2 reports a failure, so callers never see one: the pointer
-// results are never null and the others return only after success.
+// function of the same name, except Init (below). The checked methods end
+// the process through Fatal when SDL2 reports a failure, so callers never
+// see one: the pointer results are never null and the others return only
+// after success.
 class CSDL {
 public:
     constexpr CSDL() = default;
 
     // Checked.
+    // Init with SDL_INIT_VIDEO also fails when no display was found: when
+    // SDL2 fell back on its "offscreen" or "dummy" video driver although
+    // none was asked for (SDL_VIDEODRIVER unset or empty, and the hint of
+    // the same name not set). It then prints "Error in CSDL::Init : " and a
+    // text saying so and how to choose a driver, and exits with status 1
+    // like Fatal. For that test it asks SDL2 for the driver in use
+    // (SDL_GetCurrentVideoDriver) and, for those two, the request
+    // (SDL_GetHint).
     void Init(uint32_t flags);
     SDL_Window* CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags);
     SDL_Renderer* CreateRenderer(SDL_Window* window, int index, uint32_t flags);

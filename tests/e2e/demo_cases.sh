@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end checks of the built demo, each under its own X server.
 # Usage: demo_cases.sh CASE DEMO [FIELD_IMAGE]
-#   CASE: window | close | sigterm | bad-driver | arguments | picture
+#   CASE: window | close | sigterm | bad-driver | no-display | arguments | picture
 #   DEMO: the demo binary; FIELD_IMAGE: the reference picture tool (picture only)
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
@@ -73,6 +73,20 @@ bad-driver)
   expect_eq "$(wc -l <"$X_TMP/out")" 1 "lines on standard output"
   [[ $(<"$X_TMP/out") == "Error in CSDL::Init : "?* ]] || x_fail "unexpected output: $(<"$X_TMP/out")"
   expect_eq "$(<"$X_TMP/err")" "" "standard error"
+  ;;
+no-display)
+  # No X server, nothing in the environment but PATH and HOME: SDL2 falls
+  # back on its offscreen driver, and the demo must say so and end at once.
+  status=0
+  env -i PATH="$PATH" HOME="$HOME" timeout 10 "$demo" >"$X_TMP/out" 2>"$X_TMP/err" || status=$?
+  expect_eq "$status" 1 "exit status"
+  expect_eq "$(wc -l <"$X_TMP/out")" 1 "lines on standard output"
+  [[ $(<"$X_TMP/out") == "Error in CSDL::Init : no display was found: "*SDL_VIDEODRIVER* ]] ||
+    x_fail "unexpected output: $(<"$X_TMP/out")"
+  # libwayland complains on standard error when XDG_RUNTIME_DIR is unset;
+  # nothing else may appear there.
+  expect_eq "$(grep -v '^error: XDG_RUNTIME_DIR is invalid or not set in the environment\.$' \
+    "$X_TMP/err" || true)" "" "standard error"
   ;;
 arguments)
   x_start_server

@@ -135,6 +135,19 @@ Uint64 SDL_GetPerformanceFrequency(void)
     return fake::state().frequency;
 }
 
+const char* SDL_GetCurrentVideoDriver(void)
+{
+    Record("SDL_GetCurrentVideoDriver");
+    return fake::state().videoDriver.c_str();
+}
+
+const char* SDL_GetHint(const char* name)
+{
+    Record("SDL_GetHint", {Addr(name)}, name);
+    const std::optional<std::string>& hint = fake::state().videoDriverHint;
+    return std::string(name) == SDL_HINT_VIDEODRIVER && hint ? hint->c_str() : nullptr;
+}
+
 const char* SDL_GetError(void)
 {
     Record("SDL_GetError");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct State {
     std::vector<Call> calls;
     std::string failing;                  // name of the call that fails, "" for none
     std::string errorText = "fake error";  // what SDL_GetError returns
+    std::string videoDriver = "x11";       // what SDL_GetCurrentVideoDriver returns
+    // What SDL_GetHint(SDL_HINT_VIDEODRIVER) returns, null when unset; every
+    // other hint is unset.
+    std::optional<std::string> videoDriverHint;
     std::deque<SDL_Event> events;         // served by SDL_PollEvent
     std::deque<uint64_t> counters;        // served by SDL_GetPerformanceCounter
     uint64_t frequency = 10'000'000;

@@ -90,6 +90,65 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.function).substr(4);
     });
 
+// Init's test for a display: SDL2 falling back on a driver that shows
+// nothing is a failure unless that driver was asked for.
+struct DriverCase {
+    const char* label;
+    uint32_t flags;
+    const char* driver;                // what SDL2 picked
+    std::optional<std::string> asked;  // SDL_VIDEODRIVER, if set
+    std::vector<std::string> calls;    // SDL2 calls made, in order
+    bool fails;
+};
+
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.label; }
+
+class CSDLVideoDriver : public ::testing::TestWithParam<DriverCase> {};
+
+std::string NoDisplayLine(const std::string& driver)
+{
+    return "Error in CSDL::Init : no display was found: SDL2 fell back on its \"" + driver +
+           "\" video driver, which shows nothing. Run it where an X11 or Wayland display is, or "
+           "choose a video driver with SDL_VIDEODRIVER (e.g. SDL_VIDEODRIVER=x11, or =offscreen "
+           "to run with no display)\n";
+}
+
+TEST_P(CSDLVideoDriver, FailsOnlyOnAFallbackNobodyAskedFor)
+{
+    const DriverCase& c = GetParam();
+    fake::Reset();
+    fake::state().videoDriver = c.driver;
+    fake::state().videoDriverHint = c.asked;
+    const testing_support::ChildResult r = testing_support::RunInChild([&c](int sideFd) {
+        fake::state().traceFd = sideFd;
+        sdl.Init(c.flags);
+    });
+
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, c.fails ? 1 : 0);
+    EXPECT_EQ(r.out, c.fails ? NoDisplayLine(c.driver) : "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.side), c.calls);
+}
+
+const std::vector<std::string> kInitAndDriver{"SDL_Init", "SDL_GetCurrentVideoDriver"};
+const std::vector<std::string> kInitDriverAndHint{"SDL_Init", "SDL_GetCurrentVideoDriver",
+                                                  "SDL_GetHint"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, CSDLVideoDriver,
+    ::testing::Values(
+        DriverCase{"x11", 0x21, "x11", {}, kInitAndDriver, false},
+        DriverCase{"offscreen", 0x21, "offscreen", {}, kInitDriverAndHint, true},
+        DriverCase{"dummy", 0x21, "dummy", {}, kInitDriverAndHint, true},
+        DriverCase{"offscreen_empty_request", 0x21, "offscreen", "", kInitDriverAndHint, true},
+        DriverCase{"offscreen_asked", 0x21, "offscreen", "offscreen", kInitDriverAndHint, false},
+        DriverCase{"dummy_asked", 0x20, "dummy", "dummy", kInitDriverAndHint, false},
+        DriverCase{"offscreen_in_a_list", 0x21, "offscreen", "x11,offscreen", kInitDriverAndHint,
+                   false},
+        DriverCase{"no_video", 0x01, "offscreen", {}, {"SDL_Init"}, false}),
+    [](const ::testing::TestParamInfo<DriverCase>& info) { return std::string(info.param.label); });
+
 TEST(CSDL, SetRenderDrawColorPassesOnlyTheLowEightBitsOfEachChannel)
 {
     fake::Reset();
@@ -120,7 +179,8 @@ std::vector<PassCase> PassCases()
     SDL_Renderer* rd = fake::FakeRenderer();
     SDL_Texture* t = fake::FakeTexture();
     return {
-        {"Init", [] { sdl.Init(0x80000021u); return int64_t(0); }, "SDL_Init", {0x80000021}, {}},
+        // Without SDL_INIT_VIDEO (0x20); with it see CSDLVideoDriver.
+        {"Init", [] { sdl.Init(0x80000011u); return int64_t(0); }, "SDL_Init", {0x80000011}, {}},
         {"CreateWindow",
          [] { return Addr(sdl.CreateWindow(kTitle, -11, 22, 33, 44, 0x80000004u)); },
          "SDL_CreateWindow", {Addr(kTitle), -11, 22, 33, 44, 0x80000004}, Addr(w)},

@@ -48,11 +48,12 @@ TEST_F(CScreenTest, InitOpensAShownFixedWindowAndAnAcceleratedRenderer)
     const char* title = "Lumorb 4";
     screen.Init(title, 7, 5);
 
-    ASSERT_EQ(fake::Names(), (Names{"SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer"}));
+    ASSERT_EQ(fake::Names(), (Names{"SDL_Init", "SDL_GetCurrentVideoDriver", "SDL_CreateWindow",
+                                    "SDL_CreateRenderer"}));
     const std::vector<fake::Call>& calls = fake::state().calls;
     EXPECT_EQ(calls[0].args, (Args{0x21}));
-    EXPECT_EQ(calls[1].args, (Args{Addr(title), 0x1FFF0000, 0x1FFF0000, 7, 5, 0x4}));
-    EXPECT_EQ(calls[2].args, (Args{kWindow, -1, 0x2}));
+    EXPECT_EQ(calls[2].args, (Args{Addr(title), 0x1FFF0000, 0x1FFF0000, 7, 5, 0x4}));
+    EXPECT_EQ(calls[3].args, (Args{kWindow, -1, 0x2}));
     EXPECT_EQ(screen.width, 7);
     EXPECT_EQ(screen.height, 5);
     EXPECT_EQ(screen.window, fake::FakeWindow());

@@ -30,7 +30,8 @@ const LoopCase kLoopCases[] = {
 
 Names ExpectedCalls(const LoopCase& c)
 {
-    Names names{"SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer", "SDL_CreateTexture"};
+    Names names{"SDL_Init", "SDL_GetCurrentVideoDriver", "SDL_CreateWindow", "SDL_CreateRenderer",
+                "SDL_CreateTexture"};
     for (const std::vector<SDL_Event>& events : c.perFrame) {
         names.insert(names.end(), {"SDL_UpdateTexture", "SDL_RenderCopy", "SDL_RenderPresent"});
         names.insert(names.end(), events.size() + 1, "SDL_PollEvent");
