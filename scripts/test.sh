@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs the whole test suite
 # headless: Release build (unit, integration, end-to-end under Xvfb), then
 # the unit and integration tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and last the image decoder under libFuzzer for
+# a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,3 +24,4 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'
+scripts/test-fuzz.sh
