@@ -52,6 +52,12 @@ SDL_Window* FakeWindow() { return reinterpret_cast<SDL_Window*>(&windowTag); }
 SDL_Renderer* FakeRenderer() { return reinterpret_cast<SDL_Renderer*>(&rendererTag); }
 SDL_Texture* FakeTexture() { return reinterpret_cast<SDL_Texture*>(&textureTag); }
 
+char* FakeBasePath()
+{
+    static char path[] = "/fake/base/";
+    return path;
+}
+
 }  // namespace fake
 
 using fake::Addr;
@@ -134,6 +140,14 @@ Uint64 SDL_GetPerformanceFrequency(void)
     Record("SDL_GetPerformanceFrequency");
     return fake::state().frequency;
 }
+
+char* SDL_GetBasePath(void)
+{
+    Record("SDL_GetBasePath");
+    return fake::FakeBasePath();
+}
+
+void SDL_free(void* mem) { Record("SDL_free", {Addr(mem)}); }
 
 const char* SDL_GetError(void)
 {
