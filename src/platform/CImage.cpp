@@ -77,6 +77,10 @@ bool ReadHeader(PngReader& r, std::FILE* stream, png_uint_32& width, png_uint_32
 {
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_init_io(r.png, stream);
+    // Of the ancillary chunks only tRNS (transparency) matters here; all
+    // others (text, gamma, colour profiles ...) are skipped unread. Left to
+    // libpng, a text chunk claiming gigabytes would have them allocated.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(r.png, r.info);
     width = png_get_image_width(r.png, r.info);
     height = png_get_image_height(r.png, r.info);

@@ -28,7 +28,8 @@ inline constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
 // colour-space conversion: depths below 8 bits are stretched to 0..255
 // (1 bit: 0, 255; 2 bits: steps of 85; 4 bits: steps of 17), 16-bit
 // samples rounded to 8 bits (v * 255 / 65535), grey goes to all three
-// colours.
+// colours. Of the ancillary chunks only tRNS is read; text, gamma, colour
+// profiles and the rest are skipped.
 //
 // On success returns true and replaces image. On any failure returns false,
 // leaves image unchanged and sets error to one line that names the file

@@ -466,6 +466,41 @@ TEST_F(ImageFiles, BrokenFilesGiveOneClearLineAndLeaveTheImageAlone)
     }
 }
 
+// A chunk's length is the file's word: a small file whose text chunk claims
+// 1.9 GB must not have that memory taken. Read in a child, whose peak
+// memory is measured.
+TEST_F(ImageFiles, AChunkClaimingGigabytesTakesNoMemory)
+{
+    const std::string validPath = Path("valid.png");
+    std::string error;
+    ASSERT_TRUE(SavePng(validPath.c_str(), RandomImage(4, 4, 5), error)) << error;
+    Bytes bytes = ReadBytes(validPath);
+    bytes.resize(Chunks(bytes)[0].offset + 25);  // signature and header
+    const Bytes text = {0x72, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    const std::string path = Path("claims.png");
+    WriteBytes(path, bytes);
+
+    const testing_support::ChildResult r = testing_support::RunInChild([&](int sideFd) {
+        rusage before, after;
+        getrusage(RUSAGE_SELF, &before);
+        CImage image;
+        std::string childError;
+        const bool loaded = LoadImageFile(path.c_str(), image, childError);
+        getrusage(RUSAGE_SELF, &after);
+        const std::string report = std::to_string(loaded) + " " +
+                                   std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + childError;
+        (void)!write(sideFd, report.data(), report.size());
+    });
+    ASSERT_TRUE(r.exited) << r.err;
+    int loaded = -1;
+    long grownKb = -1;
+    ASSERT_EQ(std::sscanf(r.side.c_str(), "%d %ld", &loaded, &grownKb), 2) << r.side;
+    EXPECT_EQ(loaded, 0);
+    EXPECT_LT(grownKb, 64 * 1024) << "peak memory grew by " << grownKb << " KB";
+    EXPECT_NE(r.side.find(path + ": truncated"), std::string::npos) << r.side;
+}
+
 TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
 {
     struct PathCase {
