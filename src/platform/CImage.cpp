@@ -169,17 +169,28 @@ bool ReadPngStream(std::FILE* stream, const char* name, CImage& image, std::stri
 
 bool LoadImageFile(const char* path, CImage& image, std::string& error)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
-    // Opening a directory for reading succeeds; reading it would not say why.
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
     struct stat info;
-    bool ok;
-    if (fstat(fileno(file), &info) != 0)
-        ok = Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
+    std::string cause;
+    if (fstat(fd, &info) != 0)
+        cause = std::string("cannot open: ") + std::strerror(errno);
     else if (S_ISDIR(info.st_mode))
-        ok = Fail(error, path, "is a directory, not an image file");
-    else
-        ok = ReadPngStream(file, path, image, error);
+        cause = "is a directory, not an image file";
+    else if (!S_ISREG(info.st_mode))
+        cause = "not a regular file";
+    if (!cause.empty()) {
+        close(fd);
+        return Fail(error, path, cause);
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int e = errno;
+        close(fd);
+        return Fail(error, path, std::string("cannot open: ") + std::strerror(e));
+    }
+    const bool ok = ReadPngStream(file, path, image, error);
     std::fclose(file);
     return ok;
 }

@@ -33,8 +33,9 @@ inline constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
 //
 // On success returns true and replaces image. On any failure returns false,
 // leaves image unchanged and sets error to one line that names the file
-// and the cause: missing, unreadable, a directory, empty, not a PNG,
-// truncated, corrupt (a bad checksum, bad compressed data) or too large.
+// and the cause: missing, unreadable, a directory or other file that is not
+// a regular one, empty, not a PNG, truncated, corrupt (a bad checksum, bad
+// compressed data) or too large.
 // Images over the limits above are refused from their header, before any
 // pixel memory is taken.
 bool LoadImageFile(const char* path, CImage& image, std::string& error);

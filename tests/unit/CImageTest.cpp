@@ -513,7 +513,10 @@ TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
         {"a missing file", Path("missing.png"), "No such file or directory"},
         {"in a missing folder", Path("nowhere/missing.png"), "No such file or directory"},
         {"a file inside a file", Path("valid.png/inner.png"), "Not a directory"},
+        {"a FIFO, with no writer to wait for", Path("fifo.png"), "not a regular file"},
+        {"a device", "/dev/zero", "not a regular file"},
     };
+    ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0600), 0);
     std::string error;
     ASSERT_TRUE(SavePng(Path("valid.png").c_str(), RandomImage(3, 3, 1), error)) << error;
     const std::string locked = Path("locked.png");
