@@ -15,3 +15,4 @@ function(lumorb_public_dependency)
 endfunction()
 
 lumorb_public_dependency(SDL2 CONFIG PKGCONFIG sdl2 DEB libsdl2-dev)
+lumorb_public_dependency(PNG PKGCONFIG libpng16 DEB libpng-dev)

@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix, in two components:
 #   dev      the framework for programs built on it: liblumorb.a, the public
-#            headers under include/lumorb/, the CMake package and lumorb.pc;
+#            headers under include/lumorb/ (not those in detail/, which are
+#            internal), the CMake package and lumorb.pc;
 #   runtime  the demo, bin/lumorb, with its manual page.
 # Each component also gets the licence and the release notes in
 # share/doc/<package>/, for the Debian package it becomes.
@@ -14,7 +15,7 @@ install(TARGETS lumorb_framework EXPORT LumorbTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 foreach(dir IN LISTS LUMORB_PUBLIC_HEADER_DIRS)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumorb
-    COMPONENT dev FILES_MATCHING PATTERN "*.h")
+    COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN detail EXCLUDE)
 endforeach()
 
 # The CMake package. The targets file finds the prefix from its own place,

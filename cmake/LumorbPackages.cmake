@@ -33,9 +33,10 @@ list(JOIN LUMORB_DEB_DEPENDS ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_DEV_DESCRIPTION [[small 2-D framebuffer framework on SDL2
 The framework under the Lumorb 4 demo, as a static library for C++20
 programs: an error-checking wrapper over the SDL2 calls it needs, a
-framebuffer screen with pixel access, mouse and quit input, a millisecond
-stopwatch and delay, raster primitives (rectangle outline, filled
-rectangle, line) and a two-dimensional vector.
+framebuffer screen with pixel access, keyboard, mouse and quit input, a
+millisecond stopwatch and delay, raster primitives (rectangle outline,
+filled rectangle, line), images in memory with PNG files in and out
+(libpng) and sprite blitting, and a two-dimensional vector.
 .
 This package holds the library, its headers under /usr/include/lumorb, a
 CMake package (find_package(Lumorb)) and a pkg-config file (lumorb).]])

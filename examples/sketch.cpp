@@ -1,27 +1,41 @@
 // Sketch: a small drawing program on the framework.
 //
-//   left drag    a straight line from where the button went down to where it came up
-//   right drag   a rectangle outline with those two corners
-//   right click  (no drag) clears the page
+//   left drag     a straight line from where the button went down to where it came up
+//   right drag    a rectangle outline with those two corners
+//   right click   (no drag) clears the page
+//   middle click  stamps the sprite sketch-stamp.png, centred on the pointer
+//   1 to 6        picks the ink
+//   C             clears the page
+//   S             saves the page as sketch-<date>-<time>.png in the current
+//                 folder and prints that name (or the error) on standard output
+//   Escape        quits, as closing the window does
 //
 // The shape follows the mouse while the button is held and stays when it is
-// released; each new shape takes the next ink. Close the window to quit.
-// Frames are paced to about 60 per second.
+// released. Frames are paced to about 60 per second. The sprite is read from
+// the program's own folder, where the build puts it.
 
+#include <lumorb/platform/CImage.h>
 #include <lumorb/platform/CInput.h>
+#include <lumorb/platform/CSDL.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/CTimer.h>
 #include <lumorb/platform/Delay.h>
 #include <lumorb/platform/Raster.h>
 
-#include <SDL.h>  // SDL2's entry convention: main may become SDL_main
+#include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace {
 
+constexpr const char* kTitle =
+    "Lumorb sketch - drag: line (left), box (right); middle: stamp; 1-6: ink; C: clear; "
+    "S: save; Esc: quit";
+constexpr const char* kStampFile = "sketch-stamp.png";
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
 constexpr float kFrameMs = 1000.0f / 60.0f;
@@ -51,46 +65,84 @@ void DrawShape(const Drag& drag, int32_t x1, int32_t y1, CColor ink)
     }
 }
 
+void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The stamp from the program's folder; an empty image (which draws
+// nothing) when it cannot be read, after saying why.
+CImage LoadStamp()
+{
+    std::string path = kStampFile;
+    if (char* base = sdl.GetBasePath()) {
+        path = base + path;
+        sdl.free(base);
+    }
+    CImage stamp;
+    std::string error;
+    if (!LoadImageFile(path.c_str(), stamp, error)) Say(error);
+    return stamp;
+}
+
+void SavePage(const CImage& page)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "sketch-%Y%m%d-%H%M%S.png", &local);
+    std::string error;
+    Say(SavePng(name, page, error) ? name : error);
+}
+
 }  // namespace
 
 int main(int, char*[])
 {
-    screen.Init("Lumorb sketch - left drag: line, right drag: box, right click: clear", kWidth,
-                kHeight);
+    screen.Init(kTitle, kWidth, kHeight);
     screen.CreateBuffer();
+    const CImage stamp = LoadStamp();
 
     // The finished drawing; each frame starts from it and adds the shape in progress.
-    std::vector<CColor> page(size_t(kWidth) * size_t(kHeight), kPaper);
+    CImage page{kWidth, kHeight, std::vector<CColor>(size_t(kWidth) * size_t(kHeight), kPaper)};
     Drag drag;
     int ink = 0;
     CTimer frame;
 
-    while (!input.QuitRequested()) {
+    while (!input.QuitRequested() && !input.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         frame.Start();
         input.Update();
 
+        for (int i = 0; i < kInkCount; ++i)
+            if (input.KeyPressed(SDL_SCANCODE_1 + i)) ink = i;
+        if (input.KeyPressed(SDL_SCANCODE_C)) std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
+        if (drag.tool == Tool::None && input.ButtonPressed(SDL_BUTTON_MIDDLE)) {
+            Blit(page, 0, 0);
+            Blit(stamp, input.mouseX - stamp.width / 2, input.mouseY - stamp.height / 2);
+            page = CaptureScreen();
+        }
         if (drag.tool == Tool::None && input.buttonsPressed != 0) {
             drag.tool = (input.buttonsPressed & CInput::kLeft) ? Tool::Line : Tool::Box;
             drag.x0 = input.mouseX;
             drag.y0 = input.mouseY;
         }
 
-        std::copy(page.begin(), page.end(), screen.pixels);
+        Blit(page, 0, 0);
         if (drag.tool != Tool::None) {
             const bool released = (input.buttonsReleased & ButtonOf(drag.tool)) != 0;
             const bool clicked = input.mouseX == drag.x0 && input.mouseY == drag.y0;
             if (released && drag.tool == Tool::Box && clicked) {
-                std::fill(page.begin(), page.end(), kPaper);
-                std::copy(page.begin(), page.end(), screen.pixels);
+                std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
+                Blit(page, 0, 0);
             } else {
                 DrawShape(drag, input.mouseX, input.mouseY, kInks[ink]);
-                if (released) {
-                    std::copy(screen.pixels, screen.pixels + page.size(), page.begin());
-                    ink = (ink + 1) % kInkCount;
-                }
+                if (released) page = CaptureScreen();
             }
             if (released) drag.tool = Tool::None;
         }
+        if (input.KeyPressed(SDL_SCANCODE_S)) SavePage(page);
 
         screen.Present();
         const float spent = frame.ElapsedMs();

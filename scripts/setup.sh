@@ -6,7 +6,7 @@ set -euo pipefail
 # NAME, or NAME:ARCH for a package of another architecture.
 packages=(
   build-essential cmake pkg-config file lintian
-  libsdl2-dev libgl1-mesa-dri
+  libsdl2-dev libgl1-mesa-dri libpng-dev clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3 valgrind
 )

@@ -30,9 +30,10 @@ consumer() {
   cp tests/consumer/main.cpp "$1/"
   [[ -z ${2:-} ]] || cp "tests/consumer/$2/CMakeLists.txt" "$1/"
 }
-# run_consumer EXE: the program checks its own pixels.
+# run_consumer EXE: the program checks its own pixels; it writes its PNG
+# in its own folder.
 run_consumer() {
-  "$1" || fail "$1 exited with status $?"
+  (cd "$(dirname "$1")" && "./$(basename "$1")") || fail "$1 exited with status $?"
 }
 # with_cmake DIR CMAKE-OPTIONS...: configures, builds and runs the consumer in DIR.
 with_cmake() {
@@ -144,13 +145,15 @@ expected_dev=$(
 [[ $(files "$runtime") == "$expected_runtime" ]] || fail "lumorb holds: $(files "$runtime")"
 [[ $(files "$dev") == "$expected_dev" ]] || fail "liblumorb-dev holds: $(files "$dev")"
 
-# The demo's Depends come from its binary's libraries; the -dev package
-# needs the development files of SDL2, not the demo.
+# The demo's Depends come from its binary's libraries (Highway's headers
+# alone are used, so no libhwy); the -dev package needs the development
+# files of SDL2 and libpng, not the demo.
 runtime_depends=$(dpkg-deb -f "$runtime" Depends)
-[[ $runtime_depends == *libc6* && $runtime_depends == *libsdl2-2.0-0* && $runtime_depends != *-dev* ]] ||
+[[ $runtime_depends == *libc6* && $runtime_depends == *libsdl2-2.0-0* && $runtime_depends != *-dev* &&
+  $runtime_depends != *libhwy* ]] ||
   fail "lumorb Depends: $runtime_depends"
 dev_depends=$(dpkg-deb -f "$dev" Depends)
-[[ $dev_depends == *libsdl2-dev* && $dev_depends != *lumorb* ]] || fail "liblumorb-dev Depends: $dev_depends"
+[[ $dev_depends == "libsdl2-dev, libpng-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
 
 lintian --fail-on error "$runtime" "$dev" ||
   fail "lintian found errors"

@@ -4,7 +4,8 @@
 # demo under valgrind's memcheck and a 10,000-frame soak), a program built
 # on the installed framework, the subproject and the Debian packages, then
 # the unit and integration tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and last the image decoder under libFuzzer for
+# a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -27,3 +28,4 @@ scripts/test-package.sh
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
 # Not memcheck (valgrind cannot run sanitized programs) nor the soak.
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench|memcheck|soak'
+scripts/test-fuzz.sh

@@ -2,11 +2,14 @@
 
 #include "platform/CSDL.h"
 
+#include <cstring>
 #include <type_traits>
 
 constinit CInput input;
 // Nothing of ours runs when the process ends.
 static_assert(std::is_trivially_destructible_v<CInput>);
+static_assert(CInput::kKeyCount == SDL_NUM_SCANCODES);
+static_assert(sizeof(SDL_Scancode) == sizeof(int32_t));
 
 namespace {
 
@@ -20,12 +23,60 @@ uint8_t ButtonBit(uint8_t button)
     }
 }
 
+// The event's scancode as the number it holds. An event pushed by a program
+// can carry any value; read as the enum, one outside SDL's range would be
+// undefined.
+int32_t ScancodeOf(const SDL_Event& event)
+{
+    int32_t scancode;
+    std::memcpy(&scancode, &event.key.keysym.scancode, sizeof scancode);
+    return scancode;
+}
+
 }  // namespace
+
+template <int N>
+void CInput::Switches<N>::Begin()
+{
+    for (int w = 0; w < kWords; ++w) {
+        pressed[w] = 0;
+        released[w] = 0;
+    }
+}
+
+template <int N>
+void CInput::Switches<N>::Down(int i)
+{
+    if (!Has(i)) return;
+    const uint64_t bit = uint64_t(1) << (unsigned(i) % 64);
+    pressed[unsigned(i) / 64] |= bit;
+    held[unsigned(i) / 64] |= bit;
+}
+
+template <int N>
+void CInput::Switches<N>::Up(int i)
+{
+    if (!Has(i)) return;
+    const uint64_t bit = uint64_t(1) << (unsigned(i) % 64);
+    released[unsigned(i) / 64] |= bit;
+    held[unsigned(i) / 64] &= ~bit;
+}
+
+template <int N>
+void CInput::Switches<N>::ReleaseAll()
+{
+    for (int w = 0; w < kWords; ++w) {
+        released[w] |= held[w];
+        held[w] = 0;
+    }
+}
 
 void CInput::Update()
 {
     buttonsPressed = 0;
     buttonsReleased = 0;
+    keys.Begin();
+    buttons.Begin();
     SDL_Event event;
     while (sdl.PollEvent(&event) != 0) {
         switch (event.type) {
@@ -36,6 +87,7 @@ void CInput::Update()
             const uint8_t bit = ButtonBit(event.button.button);
             buttonsPressed |= bit;
             buttonsHeld |= bit;
+            buttons.Down(event.button.button);
             mouseX = event.button.x;
             mouseY = event.button.y;
             break;
@@ -44,6 +96,7 @@ void CInput::Update()
             const uint8_t bit = ButtonBit(event.button.button);
             buttonsReleased |= bit;
             buttonsHeld &= uint8_t(~bit);
+            buttons.Up(event.button.button);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -52,6 +105,18 @@ void CInput::Update()
                 mouseX = event.motion.x;
                 mouseY = event.motion.y;
             }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0) keys.Down(ScancodeOf(event));
+            break;
+        case SDL_KEYUP:
+            keys.Up(ScancodeOf(event));
+            break;
+        case SDL_WINDOWEVENT:
+            // SDL2 itself queues a key-up for each held key before this
+            // event (seen with its X11 driver); releasing here covers
+            // drivers and programs that do not.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys.ReleaseAll();
             break;
         default:
             break;

@@ -97,6 +97,8 @@ int CSDL::PollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 void CSDL::RenderPresent(SDL_Renderer* renderer) { SDL_RenderPresent(renderer); }
 uint64_t CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 uint64_t CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
+char* CSDL::GetBasePath() { return SDL_GetBasePath(); }
+void CSDL::free(void* mem) { SDL_free(mem); }
 
 void CSDL::Fatal(const char* where)
 {

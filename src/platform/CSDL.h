@@ -43,6 +43,10 @@ public:
     void RenderPresent(SDL_Renderer* renderer);
     uint64_t GetPerformanceCounter();
     uint64_t GetPerformanceFrequency();
+    // The folder of the running program, ending in a separator, in memory
+    // that the caller gives back with free; null when SDL2 cannot tell.
+    char* GetBasePath();
+    void free(void* mem);
 
     // Prints "Error in <where> : <SDL2's error text>" on standard output and
     // exits with status 1. Nothing is released first.

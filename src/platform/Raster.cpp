@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 // All coordinate arithmetic is done in 64 bits, where differences and
 // doubled error terms of any int32 coordinates fit.
@@ -138,4 +139,32 @@ void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color)
         Walk(x0, y0, Sign(dx), Sign(dy), ax, ay, screen.width, screen.height, 1, width, color);
     else
         Walk(y0, x0, Sign(dy), Sign(dx), ay, ax, screen.height, screen.width, width, 1, color);
+}
+
+void Blit(const CImage& image, int32_t x, int32_t y)
+{
+    if (!HasCanvas() || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height))
+        return;
+    // The image's columns and rows that land on the screen.
+    const int64_t iBegin = std::max<int64_t>(0, -int64_t(x));
+    const int64_t iEnd = std::min<int64_t>(image.width, int64_t(screen.width) - x);
+    const int64_t jBegin = std::max<int64_t>(0, -int64_t(y));
+    const int64_t jEnd = std::min<int64_t>(image.height, int64_t(screen.height) - y);
+    if (iBegin >= iEnd) return;
+    const int64_t count = iEnd - iBegin;
+    for (int64_t j = jBegin; j < jEnd; ++j) {
+        const CColor* from = image.pixels.data() + j * image.width + iBegin;
+        CColor* to = screen.pixels + (y + j) * screen.width + (x + iBegin);
+        for (int64_t i = 0; i < count; ++i)
+            if (from[i].A() != 0) to[i] = from[i];
+    }
+}
+
+CImage CaptureScreen()
+{
+    if (!HasCanvas()) return CImage{};
+    const CColor* begin = screen.pixels;
+    return CImage{screen.width, screen.height,
+                  std::vector<CColor>(begin, begin + size_t(screen.width) * size_t(screen.height))};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CColor.h"
+#include "CImage.h"
 
 #include <cstdint>
 
@@ -36,3 +37,16 @@ void FillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color);
 //   (x0 + sx*floor((2*k*ax + ay) / (2*ay)), y0 + sy*k)   otherwise.
 // Coinciding end points draw the single pixel (x0, y0).
 void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color);
+
+// Draws image with its top-left pixel at (x, y): image pixel (i, j) goes to
+// screen pixel (x + i, y + j). A pixel whose alpha byte is 0 is skipped;
+// every other pixel is stored unchanged, alpha included, one store, no
+// blending. Clipped like the shapes above: any int32 position is safe and
+// the part on the screen is drawn as on a larger screen. An image whose
+// pixels do not number width * height is not drawn.
+void Blit(const CImage& image, int32_t x, int32_t y);
+
+// A copy of the screen's buffer, width x height pixels as they are now,
+// e.g. for a screenshot with SavePng. Without a buffer: an empty image,
+// 0 x 0.
+CImage CaptureScreen();

@@ -1,11 +1,15 @@
 // A program built on the Lumorb framework from outside its tree: it draws
-// into the screen's buffer, presents it and exits 0 only if the pixels are
-// where the primitives' contracts put them.
+// into the screen's buffer, presents it, saves it as a PNG and reads it
+// back, and exits 0 only if the pixels are where the primitives' contracts
+// put them and the file gives them back unchanged.
 #include <lumorb/math/CVector2.h>
+#include <lumorb/platform/CImage.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/Raster.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main
+
+#include <string>
 
 int main(int, char**)
 {
@@ -17,10 +21,15 @@ int main(int, char**)
     DrawLine(0, 0, 63, 47, white);  // both end points drawn
     screen.Present();
 
+    const CImage shot = CaptureScreen();
+    CImage back;
+    std::string error;
     const bool right = screen.GetPixel(40, 5) == red && screen.GetPixel(49, 9) == red &&
                        screen.GetPixel(50, 9) == CColor() && screen.GetPixel(49, 10) == CColor() &&
                        screen.GetPixel(0, 0) == white && screen.GetPixel(63, 47) == white &&
-                       CVector2(3.0f, 4.0f).Length() == 5.0f;
+                       CVector2(3.0f, 4.0f).Length() == 5.0f &&
+                       SavePng("consumer.png", shot, error) &&
+                       LoadImageFile("consumer.png", back, error) && back.pixels == shot.pixels;
     screen.Destroy();
     return right ? 0 : 1;
 }

@@ -1,42 +1,109 @@
 #!/usr/bin/env bash
-# The sketch example under a private X server: a left drag leaves a line in
-# the window, a pixel beside it keeps the paper colour, and closing the
-# window ends the program with status 0. The drawing is done with no window
-# manager, so that nothing moves the window under the pointer; one is
-# started only to deliver the close request.
+# The sketch example under a private X server, driven with the mouse and the
+# keyboard, with the wall clock frozen so that the saved file's name is known:
+#   - a left drag leaves a line in the first ink; key 3 picks the third ink
+#     for the next line; a middle click stamps the sprite (its pixels over
+#     the paper, exactly);
+#   - S saves the page as sketch-<date>-<time>.png in the current folder and
+#     prints that name; the file equals the window's content pixel for pixel;
+#   - S where that name is taken by a folder prints the error line, and the
+#     program goes on: C clears the page;
+#   - Escape ends it with status 0.
+# A second run checks that closing the window ends it too. The drawing is
+# done with no window manager, so that nothing moves the window under the
+# pointer; one is started only to deliver the close request.
 # Usage: sketch_e2e.sh SKETCH
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
-sketch=$1
-title="Lumorb sketch - left drag: line, right drag: box, right click: clear"
+sketch=$(realpath "$1")
+stamp=$(dirname "$sketch")/sketch-stamp.png
+title="Lumorb sketch - drag: line (left), box (right); middle: stamp; 1-6: ink; C: clear; S: save; Esc: quit"
+when='2026-12-14 15:30:12'  # UTC, as x_start_demo_at sets TZ
+saved=sketch-20261214-153012.png
+paper='#F4F0E6'
 
 x_setup
 x_start_server
-x_start_demo "$sketch"
+mkdir "$X_TMP/pages"
+cd "$X_TMP/pages"  # where the sketch saves
+x_start_demo_at "$when" "$sketch"
 x_wait_window "$title"
-sleep 0.3  # a few frames, so the first picture is up
+xdotool windowfocus --sync "$X_WINDOW"  # keys go to the focused window
+sleep 0.3                               # a few frames, so the first picture is up
 
 # Colour of window pixel (x, y) as #RRGGBB.
 pixel() {
   import -window "$X_WINDOW" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 2p | grep -o '#[0-9A-F]\{6\}'
 }
+expect_pixel() { # X Y COLOUR WHAT
+  local got
+  got=$(pixel "$1" "$2")
+  [[ $got == "$3" ]] || x_fail "pixel ($1,$2) $4 is $got, not $3"
+}
+key() { xdotool key "$1" && sleep 0.2; }
+# drag X0 Y0 X1 Y1: a left drag in four steps.
+drag() {
+  xdotool mousemove --window "$X_WINDOW" "$1" "$2" && sleep 0.1
+  xdotool mousedown 1 && sleep 0.1
+  local i
+  for i in 1 2 3 4; do
+    xdotool mousemove --window "$X_WINDOW" $(($1 + ($3 - $1) * i / 4)) $(($2 + ($4 - $2) * i / 4)) && sleep 0.05
+  done
+  xdotool mouseup 1 && sleep 0.3
+}
+# Lines printed so far.
+printed() { cat "$X_TMP/out"; }
+printed_lines() { wc -l <"$X_TMP/out"; }
+printed_at_least() { (($(printed_lines) >= $1)); }
 
-paper=$(pixel 200 150)
-# A drag from (100, 100) to (300, 200) passes through (200, 150).
-xdotool mousemove --window "$X_WINDOW" 100 100 && sleep 0.1
-xdotool mousedown 1 && sleep 0.1
-for x in 150 200 250 300; do
-  xdotool mousemove --window "$X_WINDOW" "$x" $((100 + (x - 100) / 2)) && sleep 0.05
-done
-xdotool mouseup 1 && sleep 0.3
+expect_pixel 200 150 "$paper" "before drawing"
+drag 100 100 300 200  # passes through (200, 150)
+expect_pixel 200 150 '#1B3A6B' "on the first line (first ink)"
+expect_pixel 200 100 "$paper" "beside the line"
 
-on_line=$(pixel 200 150)
-beside=$(pixel 200 100)
-# The page is #F4F0E6 and the first ink #1B3A6B.
-[[ $paper == "#F4F0E6" ]] || x_fail "page is $paper before drawing"
-[[ $on_line == "#1B3A6B" ]] || x_fail "pixel (200,150) on the line is $on_line"
-[[ $beside == "$paper" ]] || x_fail "pixel (200,100) beside the line is $beside"
+key 3
+drag 100 300 300 300
+expect_pixel 200 300 '#1E8449' "on the second line (third ink)"
 
+# The stamp, 24 x 24, centred on (450, 150): its top-left pixel is (438, 138).
+xdotool mousemove --window "$X_WINDOW" 450 150 && sleep 0.1
+xdotool click 2 && sleep 0.3
+x_capture "$X_WINDOW" "$X_TMP/stamped.png"
+convert "$stamp" -background "$paper" -flatten "$X_TMP/stamp-on-paper.png"
+convert "$X_TMP/stamped.png" -crop 24x24+438+138 +repage "$X_TMP/stamp-shown.png"
+compare -metric AE "$X_TMP/stamp-on-paper.png" "$X_TMP/stamp-shown.png" null: 2>"$X_TMP/ae" ||
+  x_fail "the stamp differs from $stamp on paper in $(<"$X_TMP/ae") pixels"
+
+key s
+x_wait_for 5 printed_at_least 1 || x_fail "nothing printed after S" "$X_TMP/err"
+[[ $(printed) == "$saved" ]] || x_fail "printed \"$(printed)\", not \"$saved\""
+[[ -f $saved ]] || x_fail "no file $saved in the current folder"
+x_capture "$X_WINDOW" "$X_TMP/shot.png"
+[[ $(identify -format '%wx%h' "$saved") == 640x480 ]] || x_fail "$saved is $(identify -format '%wx%h' "$saved")"
+compare -metric AE -alpha off "$saved" "$X_TMP/shot.png" null: 2>"$X_TMP/ae" ||
+  x_fail "the saved page differs from the window in $(<"$X_TMP/ae") pixels"
+
+# The same name taken by a folder: one error line, and the program goes on.
+rm "$saved"
+mkdir "$saved"
+key s
+x_wait_for 5 printed_at_least 2 || x_fail "nothing printed after the second S" "$X_TMP/err"
+error=$(sed -n 2p "$X_TMP/out")
+[[ $error == "$saved: cannot save: Is a directory" ]] || x_fail "error line \"$error\""
+[[ -z $(ls -A "$saved") && $(ls -A | wc -l) == 1 ]] || x_fail "files left behind: $(ls -A)"
+
+key c
+expect_pixel 200 150 "$paper" "on the first line after C"
+expect_pixel 450 150 "$paper" "on the stamp after C"
+
+key Escape
+x_wait_exit "$X_DEMO" 10
+[[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS after Escape" "$X_TMP/err"
+[[ $(printed_lines) == 2 ]] || x_fail "printed more than two lines: $(printed)"
+
+# Closing the window ends the program too.
+x_start_demo "$sketch"
+x_wait_window "$title"
 x_start_wm
 # Ask until the window manager has taken the window over and passed it on.
 asked_to_close() { wmctrl -c "$title" 2>/dev/null || true; x_gone "$X_DEMO"; }

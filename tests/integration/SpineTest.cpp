@@ -103,4 +103,37 @@ TEST_F(SpineOnRealSdl, EventsInSdlsQueueUpdateTheInputState)
     screen.Destroy();
 }
 
+// Key events as SDL2 queues them, one Update after another: a press, its
+// key repeat, the loss of the keyboard focus, a tap within one Update.
+TEST_F(SpineOnRealSdl, KeyEventsInSdlsQueueUpdateTheKeys)
+{
+    struct Step {
+        const char* label;
+        std::vector<SDL_Event> events;
+        int key;
+        bool held, pressed, released;
+    };
+    const int a = SDL_SCANCODE_A, z = SDL_SCANCODE_Z;
+    const Step steps[] = {
+        {"press", {fake::KeyEvent(true, a)}, a, true, true, false},
+        {"key repeat", {fake::KeyEvent(true, a, 1)}, a, true, false, false},
+        {"focus lost", {fake::WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, a, false, false, true},
+        {"tap", {fake::KeyEvent(true, z), fake::KeyEvent(false, z)}, z, false, true, true},
+    };
+    screen.Init("Lumorb 4", 32, 32);
+    input.Update();  // whatever the window's creation queued
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        for (SDL_Event e : s.events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+
+        input.Update();
+
+        EXPECT_EQ(input.KeyHeld(s.key), s.held);
+        EXPECT_EQ(input.KeyPressed(s.key), s.pressed);
+        EXPECT_EQ(input.KeyReleased(s.key), s.released);
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+    }
+    screen.Destroy();
+}
+
 }  // namespace

@@ -52,6 +52,12 @@ SDL_Window* FakeWindow() { return reinterpret_cast<SDL_Window*>(&windowTag); }
 SDL_Renderer* FakeRenderer() { return reinterpret_cast<SDL_Renderer*>(&rendererTag); }
 SDL_Texture* FakeTexture() { return reinterpret_cast<SDL_Texture*>(&textureTag); }
 
+char* FakeBasePath()
+{
+    static char path[] = "/fake/base/";
+    return path;
+}
+
 }  // namespace fake
 
 using fake::Addr;
@@ -147,6 +153,14 @@ const char* SDL_GetHint(const char* name)
     const std::optional<std::string>& hint = fake::state().videoDriverHint;
     return std::string(name) == SDL_HINT_VIDEODRIVER && hint ? hint->c_str() : nullptr;
 }
+
+char* SDL_GetBasePath(void)
+{
+    Record("SDL_GetBasePath");
+    return fake::FakeBasePath();
+}
+
+void SDL_free(void* mem) { Record("SDL_free", {Addr(mem)}); }
 
 const char* SDL_GetError(void)
 {

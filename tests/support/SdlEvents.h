@@ -40,6 +40,29 @@ inline SDL_Event MotionEvent(int32_t x, int32_t y)
     return e;
 }
 
+// A key going down (repeat: SDL2's key-repeat count, 0 for a new press) or up.
+// The scancode is stored as the number given, also one outside SDL's range.
+inline SDL_Event KeyEvent(bool down, int32_t scancode, uint8_t repeat = 0)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    std::memcpy(&e.key.keysym.scancode, &scancode, sizeof scancode);
+    return e;
+}
+
+// A window event of the given kind (SDL_WINDOWEVENT_FOCUS_LOST and the rest).
+inline SDL_Event WindowEvent(uint8_t kind)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    return e;
+}
+
 inline SDL_Event OtherEvent(uint32_t type)
 {
     SDL_Event e;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +127,186 @@ TEST(CInput, StartsAllClearAndQuitRequestedReportsTheFlag)
     EXPECT_TRUE(Same(fresh, kClear));
     EXPECT_FALSE(fresh.QuitRequested());
     EXPECT_TRUE(State(0, 0, 0, 0, 0, true).QuitRequested());
+}
+
+// Keys and buttons: each case runs one Update with `earlier` pending, then
+// the Update under test with `events` pending, and then asks every number
+// in range and a few outside it. Numbers not listed must answer false.
+struct Answers {
+    int number;
+    bool held, pressed, released;
+};
+
+struct SwitchCase {
+    const char* label;
+    std::vector<SDL_Event> earlier;
+    std::vector<SDL_Event> events;
+    std::vector<Answers> expected;
+};
+
+constexpr int kA = SDL_SCANCODE_A;          // in the first word of the key bits
+constexpr int kZ = SDL_SCANCODE_Z;
+constexpr int kShift = SDL_SCANCODE_LSHIFT;  // in a later word
+constexpr int kLast = CInput::kKeyCount - 1;
+
+SDL_Event KeyDown(int32_t scancode, uint8_t repeat = 0) { return fake::KeyEvent(true, scancode, repeat); }
+SDL_Event KeyUp(int32_t scancode) { return fake::KeyEvent(false, scancode); }
+SDL_Event Window(uint8_t kind) { return fake::WindowEvent(kind); }
+
+CInput RunTwoUpdates(const SwitchCase& c)
+{
+    fake::Reset();
+    CInput in;
+    fake::state().events.assign(c.earlier.begin(), c.earlier.end());
+    in.Update();
+    fake::state().events.assign(c.events.begin(), c.events.end());
+    in.Update();
+    EXPECT_TRUE(fake::state().events.empty());
+    return in;
+}
+
+// Checks every number from -2 to count + 1 and the int extremes.
+template <typename Ask>
+void ExpectAnswers(const std::vector<Answers>& expected, int count, Ask ask)
+{
+    std::vector<int> numbers = {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX};
+    for (int n = -2; n <= count + 1; ++n) numbers.push_back(n);
+    for (const int n : numbers) {
+        Answers want{n, false, false, false};
+        for (const Answers& a : expected)
+            if (a.number == n) want = a;
+        const Answers got{n, ask(0, n), ask(1, n), ask(2, n)};
+        EXPECT_TRUE(got.held == want.held && got.pressed == want.pressed &&
+                    got.released == want.released)
+            << "number " << n << ": held/pressed/released " << got.held << got.pressed
+            << got.released << ", expected " << want.held << want.pressed << want.released;
+    }
+}
+
+const SwitchCase kKeyCases[] = {
+    {"a press", {}, {KeyDown(kA)}, {{kA, true, true, false}}},
+    {"held carries over, pressed does not", {KeyDown(kA)}, {}, {{kA, true, false, false}}},
+    {"a release", {KeyDown(kA)}, {KeyUp(kA)}, {{kA, false, false, true}}},
+    {"down and up in one call: pressed and released, not held", {}, {KeyDown(kA), KeyUp(kA)},
+     {{kA, false, true, true}}},
+    {"up and down again in one call: held, pressed and released", {KeyDown(kA)},
+     {KeyUp(kA), KeyDown(kA)}, {{kA, true, true, true}}},
+    {"key repeats of a held key are not presses", {KeyDown(kA)},
+     {KeyDown(kA, 1), KeyDown(kA, 2)}, {{kA, true, false, false}}},
+    {"a key repeat of a key not held changes nothing", {}, {KeyDown(kA, 1)}, {}},
+    {"up without a press", {}, {KeyUp(kZ)}, {{kZ, false, false, true}}},
+    {"keys are independent of each other", {KeyDown(kZ)},
+     {KeyDown(kA), KeyDown(kShift), KeyUp(kA), KeyDown(kLast), KeyDown(0)},
+     {{kA, false, true, true},
+      {kShift, true, true, false},
+      {kZ, true, false, false},
+      {kLast, true, true, false},
+      {0, true, true, false}}},
+    {"losing the focus releases every held key", {KeyDown(kA), KeyDown(kShift), KeyDown(kZ)},
+     {KeyUp(kZ), Window(SDL_WINDOWEVENT_FOCUS_LOST)},
+     {{kA, false, false, true}, {kShift, false, false, true}, {kZ, false, false, true}}},
+    {"as SDL2 sends it: key-ups first, then the focus loss", {KeyDown(kA)},
+     {KeyDown(kA, 1), KeyUp(kA), Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {{kA, false, false, true}}},
+    {"a press after the focus loss in the same call", {KeyDown(kA)},
+     {Window(SDL_WINDOWEVENT_FOCUS_LOST), KeyDown(kA)}, {{kA, true, true, true}}},
+    {"other window events release nothing", {KeyDown(kA)},
+     {Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_LEAVE),
+      Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_MINIMIZED)},
+     {{kA, true, false, false}}},
+    {"scancodes outside SDL's range are ignored", {KeyDown(kA)},
+     {KeyDown(CInput::kKeyCount), KeyDown(-1), KeyDown(INT32_MAX), KeyUp(INT32_MIN),
+      KeyUp(CInput::kKeyCount + 64), KeyDown(0x7FFF)},
+     {{kA, true, false, false}}},
+    {"mouse events do not touch the keys", {KeyDown(kA)},
+     {Down(SDL_BUTTON_LEFT, 1, 2), Motion(3, 4), Up(SDL_BUTTON_LEFT, 5, 6)},
+     {{kA, true, false, false}}},
+};
+
+TEST(CInput, KeysAreHeldPressedAndReleasedByTheirScancode)
+{
+    for (const SwitchCase& c : kKeyCases) {
+        SCOPED_TRACE(c.label);
+        const CInput in = RunTwoUpdates(c);
+        ExpectAnswers(c.expected, CInput::kKeyCount, [&](int what, int n) {
+            return what == 0 ? in.KeyHeld(n) : what == 1 ? in.KeyPressed(n) : in.KeyReleased(n);
+        });
+    }
+    fake::Reset();
+}
+
+TEST(CInput, KeyEventsLeaveTheMouseAndQuitStateAlone)
+{
+    fake::Reset();
+    CInput in = State(L, L, R, 8, 9);
+    fake::state().events = {KeyDown(kA), KeyUp(kA), KeyDown(kZ), Window(SDL_WINDOWEVENT_FOCUS_LOST)};
+    in.Update();
+    EXPECT_TRUE(Same(in, State(L, 0, 0, 8, 9))) << Describe(in);
+    fake::Reset();
+}
+
+const SwitchCase kButtonCases[] = {
+    {"middle press", {}, {Down(kMiddle, 1, 2)}, {{kMiddle, true, true, false}}},
+    {"middle held from an earlier call, then released", {Down(kMiddle, 1, 2)},
+     {Up(kMiddle, 3, 4)}, {{kMiddle, false, false, true}}},
+    {"middle click within one call", {}, {Down(kMiddle, 1, 2), Up(kMiddle, 1, 2)},
+     {{kMiddle, false, true, true}}},
+    {"every button number is its own", {Down(SDL_BUTTON_X1, 0, 0)},
+     {Down(SDL_BUTTON_LEFT, 0, 0), Down(SDL_BUTTON_X2, 0, 0), Up(SDL_BUTTON_RIGHT, 0, 0),
+      Down(255, 0, 0)},
+     {{SDL_BUTTON_X1, true, false, false},
+      {SDL_BUTTON_LEFT, true, true, false},
+      {SDL_BUTTON_X2, true, true, false},
+      {SDL_BUTTON_RIGHT, false, false, true},
+      {255, true, true, false}}},
+    {"losing the focus releases no button", {Down(kMiddle, 1, 2)},
+     {Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {{kMiddle, true, false, false}}},
+    {"key events do not touch the buttons", {Down(kMiddle, 1, 2)},
+     {KeyDown(kMiddle), KeyUp(kMiddle)}, {{kMiddle, true, false, false}}},
+};
+
+TEST(CInput, ButtonsAreHeldPressedAndReleasedByTheirNumber)
+{
+    for (const SwitchCase& c : kButtonCases) {
+        SCOPED_TRACE(c.label);
+        const CInput in = RunTwoUpdates(c);
+        ExpectAnswers(c.expected, CInput::kButtonCount, [&](int what, int n) {
+            return what == 0 ? in.ButtonHeld(n) : what == 1 ? in.ButtonPressed(n) : in.ButtonReleased(n);
+        });
+    }
+    fake::Reset();
+}
+
+// Left and right asked by number agree with the masks, on every case of
+// the mouse table (held only where the case starts with nothing held,
+// since its earlier state is set through the masks alone).
+TEST(CInput, LeftAndRightByNumberAgreeWithTheMasks)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        fake::state().events.assign(c.events.begin(), c.events.end());
+        CInput in = c.start;
+        in.Update();
+        for (const auto& [number, bit] : {std::pair{SDL_BUTTON_LEFT, L}, std::pair{SDL_BUTTON_RIGHT, R}}) {
+            EXPECT_EQ(in.ButtonPressed(number), (in.buttonsPressed & bit) != 0);
+            EXPECT_EQ(in.ButtonReleased(number), (in.buttonsReleased & bit) != 0);
+            if (c.start.buttonsHeld == 0) {
+                EXPECT_EQ(in.ButtonHeld(number), (in.buttonsHeld & bit) != 0);
+            }
+        }
+    }
+    fake::Reset();
+}
+
+TEST(CInput, StartsWithNoKeyOrButtonDown)
+{
+    const CInput fresh;
+    ExpectAnswers({}, CInput::kKeyCount, [&](int what, int n) {
+        return what == 0 ? fresh.KeyHeld(n) : what == 1 ? fresh.KeyPressed(n) : fresh.KeyReleased(n);
+    });
+    ExpectAnswers({}, CInput::kButtonCount, [&](int what, int n) {
+        return what == 0 ? fresh.ButtonHeld(n) : what == 1 ? fresh.ButtonPressed(n) : fresh.ButtonReleased(n);
+    });
 }
 
 }  // namespace

@@ -225,6 +225,9 @@ std::vector<PassCase> PassCases()
              return int64_t(sdl.GetPerformanceFrequency());
          },
          "SDL_GetPerformanceFrequency", {}, int64_t(0x100000007u)},
+        {"GetBasePath", [] { return Addr(sdl.GetBasePath()); }, "SDL_GetBasePath", {},
+         Addr(fake::FakeBasePath())},
+        {"free", [] { sdl.free(pixelData); return int64_t(0); }, "SDL_free", {Addr(pixelData)}, {}},
     };
 }
 

@@ -397,4 +397,118 @@ TEST(Raster, LongLinesEnterTheScreenOnTheClosedForm)
     EXPECT_GT(drawn, 4000);  // the lines do cross the screen
 }
 
+// Blit and CaptureScreen.
+
+// An image whose pixels are all different, with fully transparent ones
+// (colour bits set all the same) and translucent ones mixed in.
+CImage Sprite(int32_t width, int32_t height)
+{
+    CImage image{width, height, {}};
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t i = 0; i < width; ++i) {
+            const uint32_t n = uint32_t(j * width + i);
+            const uint32_t alpha = n % 3 == 0 ? 0x00 : n % 3 == 1 ? 0x7F : 0xFF;
+            image.pixels.push_back(CColor{alpha << 24 | 0x00102030u | n << 8});
+        }
+    return image;
+}
+
+// Gives every screen pixel its own value, so that any misplaced store shows.
+void Paint(Canvas& canvas)
+{
+    canvas.Bind();
+    for (int32_t i = 0; i < canvas.Width() * canvas.Height(); ++i)
+        screen.pixels[i] = CColor{0xC0000000u | uint32_t(i)};
+}
+
+// Checks the whole screen after Blit(image, x, y) on a Painted canvas:
+// every pixel holds the image's pixel over it unless that is absent or
+// has alpha 0, in which case it holds its painted value. Returns the
+// number of image pixels expected on the screen.
+int ExpectBlitted(const Canvas& canvas, const CImage& image, int64_t x, int64_t y)
+{
+    EXPECT_TRUE(canvas.GuardsIntact()) << "a store landed outside the buffer";
+    int fromImage = 0;
+    for (int32_t sy = 0; sy < canvas.Height(); ++sy)
+        for (int32_t sx = 0; sx < canvas.Width(); ++sx) {
+            const int64_t i = sx - x, j = sy - y;
+            CColor want{0xC0000000u | uint32_t(sy * canvas.Width() + sx)};
+            if (0 <= i && i < image.width && 0 <= j && j < image.height &&
+                image.pixels[size_t(j * image.width + i)].A() != 0) {
+                want = image.pixels[size_t(j * image.width + i)];
+                ++fromImage;
+            }
+            EXPECT_EQ(canvas.At(sx, sy).packed, want.packed) << "screen pixel " << sx << "," << sy;
+        }
+    return fromImage;
+}
+
+TEST(Blit, StoresEveryPixelButTheTransparentOnesClippedToTheScreen)
+{
+    const CImage images[] = {Sprite(4, 3), Sprite(1, 1), Sprite(14, 12), Sprite(10, 8)};
+    std::vector<int32_t> positions = {INT32_MIN, INT32_MIN + 1, -1'000'000'000, 1'000'000'000,
+                                      INT32_MAX - 13, INT32_MAX - 1, INT32_MAX};
+    for (int32_t p = -15; p <= 15; ++p) positions.push_back(p);
+    Canvas canvas(10, 8);
+    int drawn = 0;
+    for (const CImage& image : images)
+        for (const int32_t x : positions)
+            for (const int32_t y : positions) {
+                SCOPED_TRACE(testing::Message() << image.width << "x" << image.height << " at " << x << "," << y);
+                canvas.Fill(kSentinel);
+                Paint(canvas);
+                Blit(image, x, y);
+                drawn += ExpectBlitted(canvas, image, x, y);
+                if (HasFailure()) return;
+            }
+    EXPECT_GT(drawn, 10000);  // the positions do put images on the screen
+}
+
+TEST(Blit, AnImageWhosePixelsDoNotMatchItsSizeIsNotDrawn)
+{
+    CImage shortOne = Sprite(4, 3);
+    shortOne.pixels.pop_back();
+    CImage longOne = Sprite(4, 3);
+    longOne.pixels.push_back(CColor{});
+    CImage negative = Sprite(4, 3);
+    negative.width = -4;
+    negative.height = -3;
+    CImage zeroWide = Sprite(4, 3);
+    zeroWide.width = 0;
+    CImage empty;
+    Canvas canvas(10, 8);
+    for (const CImage* image : {&shortOne, &longOne, &negative, &zeroWide, &empty}) {
+        Paint(canvas);
+        Blit(*image, 1, 1);
+        ExpectBlitted(canvas, CImage{}, 0, 0);
+    }
+}
+
+TEST(CaptureScreen, CopiesTheBufferAndGivesAnEmptyImageWithoutOne)
+{
+    {
+        Canvas canvas(10, 8);
+        Paint(canvas);
+        const CImage shot = CaptureScreen();
+        ASSERT_EQ(shot.width, 10);
+        ASSERT_EQ(shot.height, 8);
+        ASSERT_EQ(shot.pixels.size(), 80u);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                EXPECT_EQ(shot.pixels[size_t(y * 10 + x)].packed, canvas.At(x, y).packed);
+        // A copy: drawing afterwards leaves it as it was.
+        FillRect(0, 0, 10, 8, kInk);
+        EXPECT_EQ(shot.pixels[79].packed, 0xC000004Fu);
+        // Blitting the capture back gives the screen it was taken from.
+        Paint(canvas);
+        Blit(CaptureScreen(), 0, 0);
+        ExpectBlitted(canvas, CImage{}, 0, 0);
+    }
+    const CImage none = CaptureScreen();  // the canvas is gone: no buffer
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+    EXPECT_TRUE(none.pixels.empty());
+    Blit(Sprite(4, 3), 0, 0);  // draws nothing, and must not crash
+}
+
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "CColor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture in memory: width * height pixels, row after row with no gap,
+// so that pixel (x, y) is pixels[y * width + x]. Plain data: nothing keeps
+// the three fields consistent; the functions below check them where they
+// read them.
+struct CImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<CColor> pixels;
+};
+
+// The largest image read or written: at most kImageMaxSide pixels on a side
+// and kImageMaxPixels (2^26) pixels in all.
+inline constexpr int32_t kImageMaxSide = 16384;
+inline constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
+
+// Reads a PNG file: every colour type and bit depth, interlaced or not.
+// Each pixel becomes a CColor with the file's colour and alpha (255 where
+// the file has neither an alpha channel nor a transparent colour), colours
+// not multiplied by alpha. Samples are taken as stored, with no gamma or
+// colour-space conversion: depths below 8 bits are stretched to 0..255
+// (1 bit: 0, 255; 2 bits: steps of 85; 4 bits: steps of 17), 16-bit
+// samples rounded to 8 bits (v * 255 / 65535), grey goes to all three
+// colours. Of the ancillary chunks only tRNS is read; text, gamma, colour
+// profiles and the rest are skipped.
+//
+// On success returns true and replaces image. On any failure returns false,
+// leaves image unchanged and sets error to one line that names the file
+// and the cause: missing, unreadable, a directory or other file that is not
+// a regular one, empty, not a PNG, truncated, corrupt (a bad checksum, bad
+// compressed data) or too large.
+// Images over the limits above are refused from their header, before any
+// pixel memory is taken.
+bool LoadImageFile(const char* path, CImage& image, std::string& error);
+
+// Writes image as an 8-bit RGBA PNG that LoadImageFile reads back bit for
+// bit, alpha included (colours of fully transparent pixels too).
+//
+// The file is written beside path under a temporary name and renamed to
+// path once complete, so a failure (missing folder, no permission, full
+// disk, path is a directory) leaves no new file and any earlier file at
+// path untouched. An image without pixels (a side below 1), over the
+// limits above, or whose pixels do not number width * height is refused.
+// Returns true on success; otherwise false and one line in error that
+// names the file and the cause.
+bool SavePng(const char* path, const CImage& image, std::string& error);
