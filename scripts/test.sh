@@ -18,8 +18,8 @@ build() {
   cmake --build "$dir" --parallel "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
 }
 
-build build -DCMAKE_BUILD_TYPE=Release
+build build -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON -DLUMORB_WERROR=ON
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'
