@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3
+  clang
 )
 
 missing=()

@@ -23,3 +23,4 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON -DLUMORB_WERROR=ON
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'
+scripts/test-clang.sh
