@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3
   clang
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64
 )
 
 missing=()
@@ -22,6 +24,8 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 ((EUID == 0)) || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# The arm64 packages, for cross-building, need dpkg to know that architecture.
+dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 # Some font packages leave their fonts out of fontconfig's cache; without it

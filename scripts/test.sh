@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs the whole test suite
 # headless: Release build (unit, integration, end-to-end under Xvfb), then
 # the unit and integration tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then the unit tests built with clang and,
+# cross-built, on 64-bit ARM under qemu. Compiler warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,3 +25,4 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON -DLUMORB_WERROR=ON
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench'
 scripts/test-clang.sh
+scripts/test-aarch64.sh
