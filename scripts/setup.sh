@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libgl1-mesa-dri libpng-dev clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3 valgrind
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64
 )
 
 # missing_packages NATIVE-ARCH PACKAGE...: reads dpkg-query's lines
@@ -46,6 +48,8 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 ((EUID == 0)) || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# The arm64 packages, for cross-building, need dpkg to know that architecture.
+dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
 apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300)
 "${apt_get[@]}" update -qq
 "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -4,8 +4,9 @@
 # demo under valgrind's memcheck and a 10,000-frame soak), a program built
 # on the installed framework, the subproject and the Debian packages, then
 # the unit and integration tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and last the image decoder under libFuzzer for
-# a minute.
+# UndefinedBehaviorSanitizer, then the unit tests built with clang and,
+# cross-built, on 64-bit ARM under qemu, and last the image decoder under
+# libFuzzer for a minute. Compiler warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,11 +22,13 @@ build() {
   cmake --build "$dir" --parallel "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
 }
 
-build build -DCMAKE_BUILD_TYPE=Release
+build build -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 scripts/test-package.sh
 
-build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON -DLUMORB_WERROR=ON
 # Not memcheck (valgrind cannot run sanitized programs) nor the soak.
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -LE 'e2e|bench|memcheck|soak'
+scripts/test-clang.sh
+scripts/test-aarch64.sh
 scripts/test-fuzz.sh

@@ -57,9 +57,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Elsewhere (plain scalar code, other processors, whose estimates are much
 // coarser) the single-precision root and quotient: the root is exactly
 // Length's L, as d2 is exact in long double and its root is rounded to a
-// 64-bit significand, then to 24 bits, and for a square root that double
-// rounding equals a single one because 64 >= 2 * 24 + 2; the quotient is
-// within u of s / L, so within 2.001 u of s / sqrt(d2).
+// 64-bit significand (113 on aarch64), then to 24 bits, and for a square
+// root that double rounding equals a single one because 64 >= 2 * 24 + 2;
+// the quotient is within u of s / L, so within 2.001 u of s / sqrt(d2).
+// aarch64's vector square root and division (NEON and SVE alike) are the
+// correctly rounded IEEE operations, as the scalar ones are.
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
 constexpr float kStrengthScale = 0.5f;
 template <class D, class V>
@@ -84,9 +86,9 @@ HWY_INLINE V Contribution(D /* df */, V d2, V strength)
 // Take F = sum of s / sqrt(d2), the true field. Every rounding is relative
 // and every term positive, so each term of a sum carries the product of the
 // roundings it went through and the sum's error is at most the worst term's.
-// - Exact sum S: L rounded to single (u), the long double quotient (2^-64),
-//   then at most six additions, each rounded to long double and then to
-//   single (u + 2^-63 together): |S - F| <= 7.01 u F.
+// - Exact sum S: L rounded to single (u), the long double quotient (2^-64;
+//   2^-113 on aarch64), then at most six additions, each rounded to long
+//   double and then to single (u + 2^-63 together): |S - F| <= 7.01 u F.
 // - Fast sum A: a contribution within 7.39 u (see Contribution) and at most
 //   six single-precision additions (u each): |A - F| <= 13.41 u F.
 // Hence |S - A| <= 20.42 u F <= 20.43 u A. The interval test below rounds

@@ -17,6 +17,25 @@ void ReleaseScene(CBall* balls)
     delete[] balls;
 }
 
+// long double is the x87 format (64-bit significand) on x86-64 and IEEE
+// binary128 (113 bits) on aarch64; both give the same picture, since for
+// balls as CBall makes them (whole positions, whole strengths from 2000 to
+// 7999), after each ball both hold the float nearest the exact S + s / L (S
+// the float sum so far, s the strength, L the float length; L = 0 gives +inf
+// in both):
+// - L: d's squared length is a whole number below 2^20, exact in both; its
+//   root rounded to 64 or 113 bits and then to 24 is the float nearest the
+//   root, as for a square root such a double rounding is harmless when the
+//   first precision is at least 2 * 24 + 2.
+// - S + s / L >= 2000 / 848 > 2, so the 24-bit rounding midpoints m near it
+//   are multiples of 2^-23, as S is (0 or above 2). With L in [2^e, 2^(e+1))
+//   a multiple of 2^(e-23), S + s / L - m = ((S - m) L + s) / L is either 0
+//   or at least 2^(e-46) / L > 2^-47 away from 0. The quotient's and the
+//   sum's roundings move the sum by little more than 2^-63 of it (with 64
+//   bits), less than 2^-54 for sums below 256: never onto or across a
+//   midpoint. On a midpoint s / L = m - S has fewer than 32 bits, nothing
+//   rounds, and both round m to even. Sums of 256 or more are white in both
+//   and only grow.
 uint8_t ShadePixel(const CBall* balls, int32_t c, int32_t r)
 {
     const CVector2 p{float(c), float(r)};

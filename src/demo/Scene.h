@@ -18,7 +18,10 @@ void ReleaseScene(CBall* balls);
 // The grey level of pixel (column c, row r): the sum over the balls, in
 // array order, of strength / distance, clamped to 255 and truncated. The
 // arithmetic is the literal one: float length, long double quotient and
-// addition, sum rounded to float after each ball.
+// addition, sum rounded to float after each ball. For balls as CBall makes
+// them, after each ball the sum is the float nearest the exact sum +
+// strength / length, so every format of long double with at least a 64-bit
+// significand gives the same picture.
 uint8_t ShadePixel(const CBall* balls, int32_t c, int32_t r);
 
 // Writes every pixel of the 600 x 600 field into screen through SetPixel,

@@ -5,9 +5,9 @@
 // Rounding: a component that takes one arithmetic step (+, -, *, /) is the
 // plain single-precision result. Squared length, length, dot and cross keep
 // their products and sums unrounded in long double (64-bit significand on
-// x86-64) and round once to float, so neither overflows nor underflows
-// where only the squares would. No operation checks its input; IEEE results
-// (infinities, NaN) stand.
+// x86-64, 113-bit on aarch64) and round once to float, so neither overflows
+// nor underflows where only the squares would. No operation checks its
+// input; IEEE results (infinities, NaN) stand.
 class CVector2 {
 public:
     float x;

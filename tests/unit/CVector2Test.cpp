@@ -65,6 +65,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"nan_stays_nan", {std::nanf(""), 1.0f}, std::nanf("")}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Every distance between two pixels of a 600 x 600 window, as the field
+// takes it: the float nearest the true root, whatever long double's format
+// (the double root is correctly rounded, and rounding it once more to float
+// is harmless, as 53 >= 2 * 24 + 2).
+TEST(CVector2, LengthOfWholeComponentsUpTo599IsTheFloatNearestTheRoot)
+{
+    int wrong = 0;
+    for (int x = 0; x < 600; ++x) {
+        for (int y = 0; y < 600; ++y) {
+            const float nearest = float(std::sqrt(double(x * x + y * y)));
+            const float length = CVector2(float(x), float(y)).Length();
+            if (length != nearest && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << length << ", nearest "
+                              << nearest;
+        }
+    }
+    EXPECT_EQ(0, wrong);
+}
+
 TEST(CVector2, ThreeFourHasSquaredLengthAngleAndUnitVector)
 {
     CVector2 v{3.0f, 4.0f};

@@ -20,6 +20,9 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned kSeedScenes = 3;  // the sanitized Debug build is slow
+#elif defined(LUMORB_TEST_SEED_SCENES)
+// Set by builds whose exact pass is slow, such as aarch64 under emulation.
+constexpr unsigned kSeedScenes = LUMORB_TEST_SEED_SCENES;
 #else
 constexpr unsigned kSeedScenes = 200;
 #endif
