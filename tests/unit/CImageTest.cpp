@@ -88,7 +88,7 @@ CImage RandomImage(int32_t width, int32_t height, uint32_t seed)
 // PNG files of any colour type, bit depth and interlacing, written with
 // libpng's own low-level writer.
 
-struct PngSpec {
+struct PngKind {
     const char* label;
     int colorType;  // PNG_COLOR_TYPE_*
     int bitDepth;
@@ -112,7 +112,7 @@ constexpr int32_t kSide = 9;  // enough for every pass of the interlacing
 
 // The samples of pixel n: they walk through the whole range of the depth.
 // 16-bit samples are multiples of 257, whose 8-bit value is exact.
-std::vector<uint32_t> Samples(const PngSpec& s, int n)
+std::vector<uint32_t> Samples(const PngKind& s, int n)
 {
     const uint32_t top = (1u << std::min(s.bitDepth, 8)) - 1;
     std::vector<uint32_t> out;
@@ -129,13 +129,13 @@ std::vector<uint32_t> Samples(const PngSpec& s, int n)
 CColor PaletteEntry(uint32_t i) { return CColor(uint8_t(i * 37 + 5), uint8_t(255 - i), uint8_t(i * 11), 255); }
 uint8_t PaletteAlpha(uint32_t i) { return uint8_t(i * 53 % 256); }
 // With tRNS, entries 0..2 (0..1 of a 1-bit palette) have alphas, the rest are opaque.
-uint32_t PaletteAlphas(const PngSpec& s) { return std::min(3u, 1u << s.bitDepth); }
+uint32_t PaletteAlphas(const PngKind& s) { return std::min(3u, 1u << s.bitDepth); }
 constexpr int kTransparentPixel = 4;  // with a gray/colour tRNS: this pixel's samples
 
 // The samples of pixel n.
 using SampleFn = std::function<std::vector<uint32_t>(int n)>;
 
-Bytes MakePng(const PngSpec& s, int32_t side = kSide, SampleFn samples = {})
+Bytes MakePng(const PngKind& s, int32_t side = kSide, SampleFn samples = {})
 {
     if (!samples) samples = [&s](int n) { return Samples(s, n); };
     Bytes out;
@@ -204,8 +204,8 @@ Bytes MakePng(const PngSpec& s, int32_t side = kSide, SampleFn samples = {})
     return out;
 }
 
-// What LoadImageFile must give for pixel n of the spec's image.
-CColor Expected(const PngSpec& s, int n)
+// What LoadImageFile must give for pixel n of an image of that kind.
+CColor Expected(const PngKind& s, int n)
 {
     const std::vector<uint32_t> v = Samples(s, n);
     // Any sample to 8 bits: 16-bit ones are multiples of 257, smaller
@@ -228,33 +228,33 @@ CColor Expected(const PngSpec& s, int n)
     }
 }
 
-std::vector<PngSpec> AllKinds()
+std::vector<PngKind> AllKinds()
 {
-    std::vector<PngSpec> specs;
+    std::vector<PngKind> kinds;
     for (const bool interlaced : {false, true}) {
         for (const int depth : {1, 2, 4, 8, 16}) {
-            specs.push_back({"gray", PNG_COLOR_TYPE_GRAY, depth, interlaced});
-            specs.push_back({"gray with tRNS", PNG_COLOR_TYPE_GRAY, depth, interlaced, true});
+            kinds.push_back({"gray", PNG_COLOR_TYPE_GRAY, depth, interlaced});
+            kinds.push_back({"gray with tRNS", PNG_COLOR_TYPE_GRAY, depth, interlaced, true});
         }
         for (const int depth : {1, 2, 4, 8}) {
-            specs.push_back({"palette", PNG_COLOR_TYPE_PALETTE, depth, interlaced});
-            specs.push_back({"palette with tRNS", PNG_COLOR_TYPE_PALETTE, depth, interlaced, true});
+            kinds.push_back({"palette", PNG_COLOR_TYPE_PALETTE, depth, interlaced});
+            kinds.push_back({"palette with tRNS", PNG_COLOR_TYPE_PALETTE, depth, interlaced, true});
         }
         for (const int depth : {8, 16}) {
-            specs.push_back({"gray+alpha", PNG_COLOR_TYPE_GRAY_ALPHA, depth, interlaced});
-            specs.push_back({"RGB", PNG_COLOR_TYPE_RGB, depth, interlaced});
-            specs.push_back({"RGB with tRNS", PNG_COLOR_TYPE_RGB, depth, interlaced, true});
-            specs.push_back({"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, depth, interlaced});
+            kinds.push_back({"gray+alpha", PNG_COLOR_TYPE_GRAY_ALPHA, depth, interlaced});
+            kinds.push_back({"RGB", PNG_COLOR_TYPE_RGB, depth, interlaced});
+            kinds.push_back({"RGB with tRNS", PNG_COLOR_TYPE_RGB, depth, interlaced, true});
+            kinds.push_back({"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, depth, interlaced});
         }
     }
-    return specs;
+    return kinds;
 }
 
 // ---------------------------------------------------------------------------
 
 TEST_F(ImageFiles, ReadsEveryColourTypeAndBitDepthInterlacedOrNot)
 {
-    for (const PngSpec& s : AllKinds()) {
+    for (const PngKind& s : AllKinds()) {
         SCOPED_TRACE(testing::Message() << s.label << ", " << s.bitDepth << " bit"
                                         << (s.interlaced ? ", interlaced" : ""));
         const std::string path = Path("kind.png");
@@ -275,8 +275,8 @@ TEST_F(ImageFiles, SamplesAreTakenAsStoredWhateverTheGamma)
 {
     for (const double gamma : {1.0, 0.45455, 0.8}) {
         SCOPED_TRACE(gamma);
-        for (PngSpec s : {PngSpec{"gray", PNG_COLOR_TYPE_GRAY, 8, false},
-                          PngSpec{"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 16, false}}) {
+        for (PngKind s : {PngKind{"gray", PNG_COLOR_TYPE_GRAY, 8, false},
+                          PngKind{"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 16, false}}) {
             s.gamma = gamma;
             const std::string path = Path("gamma.png");
             WriteBytes(path, MakePng(s));
