@@ -222,16 +222,24 @@ const SwitchCase kKeyCases[] = {
      {{kA, true, false, false}}},
 };
 
-TEST(CInput, KeysAreHeldPressedAndReleasedByTheirScancode)
+// Runs every case of a table; ask(in, what, n) answers held (what 0),
+// pressed (1) or released (2) for number n.
+template <size_t N, typename Ask>
+void ExpectTable(const SwitchCase (&cases)[N], int count, Ask ask)
 {
-    for (const SwitchCase& c : kKeyCases) {
+    for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.label);
         const CInput in = RunTwoUpdates(c);
-        ExpectAnswers(c.expected, CInput::kKeyCount, [&](int what, int n) {
-            return what == 0 ? in.KeyHeld(n) : what == 1 ? in.KeyPressed(n) : in.KeyReleased(n);
-        });
+        ExpectAnswers(c.expected, count, [&](int what, int n) { return ask(in, what, n); });
     }
     fake::Reset();
+}
+
+TEST(CInput, KeysAreHeldPressedAndReleasedByTheirScancode)
+{
+    ExpectTable(kKeyCases, CInput::kKeyCount, [](const CInput& in, int what, int n) {
+        return what == 0 ? in.KeyHeld(n) : what == 1 ? in.KeyPressed(n) : in.KeyReleased(n);
+    });
 }
 
 TEST(CInput, KeyEventsLeaveTheMouseAndQuitStateAlone)
@@ -266,14 +274,9 @@ const SwitchCase kButtonCases[] = {
 
 TEST(CInput, ButtonsAreHeldPressedAndReleasedByTheirNumber)
 {
-    for (const SwitchCase& c : kButtonCases) {
-        SCOPED_TRACE(c.label);
-        const CInput in = RunTwoUpdates(c);
-        ExpectAnswers(c.expected, CInput::kButtonCount, [&](int what, int n) {
-            return what == 0 ? in.ButtonHeld(n) : what == 1 ? in.ButtonPressed(n) : in.ButtonReleased(n);
-        });
-    }
-    fake::Reset();
+    ExpectTable(kButtonCases, CInput::kButtonCount, [](const CInput& in, int what, int n) {
+        return what == 0 ? in.ButtonHeld(n) : what == 1 ? in.ButtonPressed(n) : in.ButtonReleased(n);
+    });
 }
 
 // Left and right asked by number agree with the masks, on every case of
