@@ -103,15 +103,21 @@ const Case kCases[] = {
      State(0, R, R, 18, 28, true)},
 };
 
+// One Update from the case's start state with its events pending.
+CInput RunCase(const Case& c)
+{
+    fake::Reset();
+    fake::state().events.assign(c.events.begin(), c.events.end());
+    CInput in = c.start;
+    in.Update();
+    return in;
+}
+
 TEST(CInput, UpdateTakesEveryPendingEventAndFollowsTheButtonsAndTheMouse)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.label);
-        fake::Reset();
-        fake::state().events.assign(c.events.begin(), c.events.end());
-        CInput in = c.start;
-
-        in.Update();
+        const CInput in = RunCase(c);
 
         EXPECT_TRUE(Same(in, c.expected)) << "got " << Describe(in) << "\nexpected " << Describe(c.expected);
         EXPECT_TRUE(fake::state().events.empty());
@@ -286,10 +292,7 @@ TEST(CInput, LeftAndRightByNumberAgreeWithTheMasks)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.label);
-        fake::Reset();
-        fake::state().events.assign(c.events.begin(), c.events.end());
-        CInput in = c.start;
-        in.Update();
+        const CInput in = RunCase(c);
         for (const auto& [number, bit] : {std::pair{SDL_BUTTON_LEFT, L}, std::pair{SDL_BUTTON_RIGHT, R}}) {
             EXPECT_EQ(in.ButtonPressed(number), (in.buttonsPressed & bit) != 0);
             EXPECT_EQ(in.ButtonReleased(number), (in.buttonsReleased & bit) != 0);
