@@ -62,6 +62,7 @@ configure_file(packaging/copyright.in copyright @ONLY)
 function(lumorb_gzip source variable)
   get_filename_component(name ${source} NAME)
   set(gz ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
   add_custom_command(OUTPUT ${gz}
     COMMAND gzip -9nc ${source} > ${gz}
     DEPENDS ${source} VERBATIM)

@@ -14,7 +14,7 @@
 // released. Frames are paced to about 60 per second. The sprite is read from
 // the program's own folder, where the build puts it.
 
-#include <lumorb/platform/CImage.h>
+#include <lumorb/draw/CImage.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CSDL.h>
 #include <lumorb/platform/CScreen.h>

@@ -73,9 +73,9 @@ echo "Package test: install into a prefix, build a program with find_package and
 cmake --build build --parallel "$(nproc)" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "build"; }
 quiet "$tmp/install.log" cmake --install build --prefix "$tmp/prefix"
 installed_tree "$tmp/prefix"
-headers=$(cd src && ls platform/*.h math/*.h)
-[[ $(cd "$tmp/prefix/include/lumorb" && ls platform/*.h math/*.h) == "$headers" ]] ||
-  fail "installed headers differ from src/platform and src/math"
+headers=$(cd src && ls draw/*.h platform/*.h math/*.h)
+[[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h) == "$headers" ]] ||
+  fail "installed headers differ from src/draw, src/platform and src/math"
 
 # find_package takes the same minor version while below 1.0, where a minor
 # release may break programs, and the same major version from 1.0 on.

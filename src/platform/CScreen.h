@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CColor.h"
+#include "../draw/CColor.h"
 
 #include <SDL.h>
 

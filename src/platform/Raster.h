@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CColor.h"
-#include "CImage.h"
+#include "../draw/CColor.h"
+#include "../draw/CImage.h"
 
 #include <cstdint>
 

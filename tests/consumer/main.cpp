@@ -3,7 +3,7 @@
 // back, and exits 0 only if the pixels are where the primitives' contracts
 // put them and the file gives them back unchanged.
 #include <lumorb/math/CVector2.h>
-#include <lumorb/platform/CImage.h>
+#include <lumorb/draw/CImage.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/Raster.h>
 

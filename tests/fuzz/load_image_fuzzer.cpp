@@ -4,7 +4,7 @@
 // naming the source and the image untouched. A violation aborts, and so
 // does any crash, leak or undefined behaviour the sanitizers see.
 
-#include "platform/detail/ImageStream.h"
+#include "draw/detail/ImageStream.h"
 
 #include <cstdint>
 #include <cstdio>

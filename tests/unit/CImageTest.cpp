@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "platform/CImage.h"
+#include "draw/CImage.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

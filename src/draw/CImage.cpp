@@ -1,6 +1,6 @@
-#include "platform/CImage.h"
+#include "draw/CImage.h"
 
-#include "platform/detail/ImageStream.h"
+#include "draw/detail/ImageStream.h"
 
 #include <fcntl.h>
 #include <png.h>

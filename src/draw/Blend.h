@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CColor.h"
+
+#include <cstdint>
+
+// How a drawing function puts a colour s onto a pixel d:
+//   Replace  d = s: one store, alpha included (the shapes' default);
+//   Mask     d = s where s's alpha is not 0; alpha 0 leaves d as it was
+//            (the blits' default);
+//   Alpha    "source over", the colour SDL2 calls SDL_BLENDMODE_BLEND: with
+//            a = s's alpha, each colour channel becomes
+//              (s * a + d * (255 - a)) / 255
+//            and the alpha channel
+//              a + d.alpha * (255 - a) / 255,
+//            each quotient rounded to the nearest integer (255 is odd, so
+//            no quotient falls on a half). On an opaque pixel this is exact
+//            source over and the result stays opaque; a translucent d mixes
+//            its colour as if it were opaque.
+enum class BlendMode : uint8_t { Replace, Mask, Alpha };
+
+// round(v / 255) for 0 <= v <= 255 * 255 + 127, exactly, without a
+// division: with u = v + 128, (u + (u >> 8)) >> 8 is floor((v + 127.5) / 255)
+// over that range (checked exhaustively by the tests).
+constexpr uint32_t DivRound255(uint32_t v)
+{
+    const uint32_t u = v + 128;
+    return (u + (u >> 8)) >> 8;
+}
+
+// s over d by the Alpha formula above.
+constexpr CColor BlendOver(CColor d, CColor s)
+{
+    const uint32_t a = s.A(), na = 255 - a;
+    return CColor(uint8_t(DivRound255(s.R() * a + d.R() * na)), uint8_t(DivRound255(s.G() * a + d.G() * na)),
+                  uint8_t(DivRound255(s.B() * a + d.B() * na)), uint8_t(a + DivRound255(d.A() * na)));
+}
+
+// c multiplied by tint channel by channel, alpha included:
+// round(c * t / 255) each, so a white tint (255, 255, 255, 255) changes
+// nothing and a tint's alpha fades the colour.
+constexpr CColor Modulate(CColor c, CColor tint)
+{
+    return CColor(uint8_t(DivRound255(c.R() * tint.R())), uint8_t(DivRound255(c.G() * tint.G())),
+                  uint8_t(DivRound255(c.B() * tint.B())), uint8_t(DivRound255(c.A() * tint.A())));
+}
