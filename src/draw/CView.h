@@ -13,6 +13,13 @@ struct CPoint {
     friend constexpr bool operator==(CPoint, CPoint) = default;
 };
 
+// A size in pixels.
+struct CSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    friend constexpr bool operator==(CSize, CSize) = default;
+};
+
 // A rectangle with half-open bounds, as FillRect's: columns x0 <= x < x1,
 // rows y0 <= y < y1. Empty when x0 >= x1 or y0 >= y1.
 struct CRect {
