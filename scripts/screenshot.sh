@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source tests/e2e/xvfb.sh
 
 when='2025-12-14 08:13:47'
-scripts/setup.sh
+scripts/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --parallel --target lumorb >/dev/null
 

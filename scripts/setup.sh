@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build, the demo and the tests
-# need and is not there yet. Quiet and quick when everything is installed.
+# Installs from Debian's packages whatever is needed for a purpose and is
+# not there yet. Quiet and quick when everything is installed.
+#
+# Usage: scripts/setup.sh [run|test]
+#   run   (the default) build the framework and the demo, and run them:
+#         compiler, CMake, SDL2 and SDL2_ttf, libpng, Highway's headers;
+#   test  all of that and what the test command needs besides: clang,
+#         GoogleTest and Benchmark, Xvfb and a window manager, Weston,
+#         valgrind, and an arm64 cross toolchain with arm64 libraries.
 set -euo pipefail
 
-# NAME, or NAME:ARCH for a package of another architecture.
-packages=(
-  build-essential cmake pkg-config file lintian
-  libsdl2-dev libgl1-mesa-dri libpng-dev clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
-  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3 valgrind
-  g++-aarch64-linux-gnu qemu-user
-  libsdl2-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64
+run_packages=(
+  build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev libhwy-dev libgl1-mesa-dri
 )
+# NAME, or NAME:ARCH for a package of another architecture.
+test_packages=(
+  file lintian clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3 valgrind
+  weston fonts-dejavu-core
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libpng-dev:arm64
+)
+
+# packages_for PURPOSE: the packages a purpose needs, one a line; an
+# unknown purpose is an error.
+packages_for() {
+  case $1 in
+  run) printf '%s\n' "${run_packages[@]}" ;;
+  test) printf '%s\n' "${run_packages[@]}" "${test_packages[@]}" ;;
+  *)
+    echo "scripts/setup.sh: unknown purpose '$1' (run or test)" >&2
+    return 1
+    ;;
+  esac
+}
 
 # missing_packages NATIVE-ARCH PACKAGE...: reads dpkg-query's lines
 # "${db:Status-Abbrev}${Package}:${Architecture}" (such as "ii cmake:amd64")
@@ -35,12 +58,31 @@ missing_packages() {
   done
 }
 
+# foreign_architectures NATIVE-ARCH KNOWN-FOREIGN PACKAGE...: the
+# architectures, one a line, that dpkg must be told of before the packages
+# can be installed: those the packages name that are neither the native one
+# nor among KNOWN-FOREIGN (dpkg's list, separated by blanks).
+foreign_architectures() {
+  local native=$1 known=" $2 " p arch
+  shift 2
+  local -A seen=()
+  for p in "$@"; do
+    [[ $p == *:* ]] || continue
+    arch=${p#*:}
+    [[ $arch == "$native" || $known == *" $arch "* || -n ${seen[$arch]:-} ]] && continue
+    seen[$arch]=1
+    echo "$arch"
+  done
+}
+
 # Sourced (by the tests): only the definitions above.
 [[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
 
+mapfile -t wanted < <(packages_for "${1:-run}")
+native=$(dpkg --print-architecture)
 mapfile -t missing < <(
-  dpkg-query -W -f='${db:Status-Abbrev}${Package}:${Architecture}\n' "${packages[@]}" 2>/dev/null |
-    missing_packages "$(dpkg --print-architecture)" "${packages[@]}"
+  dpkg-query -W -f='${db:Status-Abbrev}${Package}:${Architecture}\n' "${wanted[@]}" 2>/dev/null |
+    missing_packages "$native" "${wanted[@]}"
 )
 ((${#missing[@]} == 0)) && exit 0
 
@@ -48,12 +90,14 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 ((EUID == 0)) || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-# The arm64 packages, for cross-building, need dpkg to know that architecture.
-dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
+# Packages of another architecture (arm64, for cross-building) need dpkg to
+# know that architecture first.
+mapfile -t architectures < <(foreign_architectures "$native" "$(dpkg --print-foreign-architectures | xargs)" "${missing[@]}")
+for arch in "${architectures[@]}"; do "${sudo_cmd[@]}" dpkg --add-architecture "$arch"; done
 apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300)
 "${apt_get[@]}" update -qq
 "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 # Some font packages leave their fonts out of fontconfig's cache; without it
 # every program that draws text (the window manager among them) rescans them
 # and can stall for many seconds at its first start.
-"${sudo_cmd[@]}" fc-cache
+if command -v fc-cache >/dev/null; then "${sudo_cmd[@]}" fc-cache; fi

@@ -8,7 +8,7 @@
 # Usage: scripts/test-fuzz.sh [SECONDS]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 seconds=${1:-60}
 dir=build-fuzz
 

@@ -69,9 +69,39 @@ installed_tree() {
   ! grep -rl INTERFACE_COMPILE_OPTIONS "$root" || fail "the exported target carries compile options"
 }
 
-echo "Package test: install into a prefix, build a program with find_package and pkg-config"
-cmake --build build --parallel "$(nproc)" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "build"; }
-quiet "$tmp/install.log" cmake --install build --prefix "$tmp/prefix"
+echo "Package test: every combination of the build options configures; some build and install"
+# One build folder reconfigured for each combination of LUMORB_BUILD_DEMO,
+# _EXAMPLES, _TESTS and _BENCHMARKS (the full build in build/ is all four
+# on). The rows marked "install" are also built and installed, each into a
+# prefix of its own, and hold the framework and, with the demo, the demo
+# and its manual page. The framework alone is the README's install
+# command, with Highway made unavailable: the framework does not need it.
+options=$tmp/options
+for combination in $(seq 0 15); do
+  demo=$((combination & 1)) examples=$((combination >> 1 & 1))
+  tests=$((combination >> 2 & 1)) benchmarks=$((combination >> 3 & 1))
+  no_hwy=$((!(demo || tests || benchmarks)))
+  quiet "$tmp/options.log" cmake -S . -B "$options" -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON \
+    -DLUMORB_BUILD_DEMO=$demo -DLUMORB_BUILD_EXAMPLES=$examples -DLUMORB_BUILD_TESTS=$tests \
+    -DLUMORB_BUILD_BENCHMARKS=$benchmarks -DCMAKE_DISABLE_FIND_PACKAGE_hwy=$no_hwy
+  case $demo$examples$tests$benchmarks in
+  0000) name=framework ;;
+  1000) name=demo ;;
+  0100) name=examples ;;
+  *) continue ;;
+  esac
+  quiet "$tmp/options.log" cmake --build "$options" --parallel "$(nproc)"
+  quiet "$tmp/options.log" cmake --install "$options" --prefix "$tmp/$name"
+  [[ -f $tmp/$name/lib/liblumorb.a && -f $tmp/$name/lib/pkgconfig/lumorb.pc ]] || fail "$name: no framework installed"
+  if ((demo)); then
+    [[ -x $tmp/$name/bin/lumorb && -f $tmp/$name/share/man/man6/lumorb.6.gz ]] || fail "$name: no demo installed"
+  else
+    [[ ! -e $tmp/$name/bin && ! -e $tmp/$name/share/man ]] || fail "$name: installs the demo"
+  fi
+done
+
+echo "Package test: the framework installed alone, a program built with find_package and pkg-config"
+mv "$tmp/framework" "$tmp/prefix"
 installed_tree "$tmp/prefix"
 headers=$(cd src && ls draw/*.h platform/*.h math/*.h)
 [[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h) == "$headers" ]] ||

@@ -9,7 +9,7 @@
 # libFuzzer for a minute. Compiler warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 
 # build DIR CMAKE-OPTIONS...: configures and builds; the compiler's output is

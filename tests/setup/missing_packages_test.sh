@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# scripts/setup.sh's decision of what is missing, for a table of dpkg-query
-# outputs: Multi-Arch packages installed in one or more architectures,
-# packages asked for with an architecture, "all" packages, and states other
-# than installed.
+# scripts/setup.sh's decisions: which packages each purpose asks for, what
+# is missing for a table of dpkg-query outputs (Multi-Arch packages
+# installed in one or more architectures, packages asked for with an
+# architecture, "all" packages, states other than installed), and which
+# architectures dpkg must be told of first.
 # Usage: missing_packages_test.sh SETUP_SCRIPT
 set -euo pipefail
 source "$1"
@@ -44,6 +45,42 @@ check "several, in the order asked" amd64 \
   $'ii cmake:amd64\nii libhwy-dev:amd64\nii libhwy-dev:arm64\nrc xauth:amd64\n' \
   "xvfb xauth python3" \
   cmake xvfb libhwy-dev xauth libhwy-dev:arm64 python3
+
+# The purposes: running needs the compiler, CMake, SDL2, SDL2_ttf, libpng
+# and Highway's headers, and nothing that only the tests use; testing needs
+# all of that and more.
+run=$(packages_for run | paste -sd' ' -)
+test=$(packages_for test | paste -sd' ' -)
+for p in build-essential cmake libsdl2-dev libsdl2-ttf-dev libpng-dev libhwy-dev; do
+  [[ " $run " == *" $p "* ]] || { echo "FAIL: running does not ask for $p" >&2; failures=$((failures + 1)); }
+done
+for p in clang valgrind qemu-user xvfb weston libgtest-dev libbenchmark-dev g++-aarch64-linux-gnu; do
+  [[ " $run " != *" $p "* ]] || { echo "FAIL: running asks for $p" >&2; failures=$((failures + 1)); }
+  [[ " $test " == *" $p "* ]] || { echo "FAIL: testing does not ask for $p" >&2; failures=$((failures + 1)); }
+done
+[[ $run != *:* ]] || { echo "FAIL: running asks for another architecture: $run" >&2; failures=$((failures + 1)); }
+[[ " $test " == " $run "* ]] || { echo "FAIL: testing does not ask for all that running does" >&2; failures=$((failures + 1)); }
+if packages_for bench >/dev/null 2>&1; then
+  echo "FAIL: an unknown purpose is accepted" >&2
+  failures=$((failures + 1))
+fi
+
+# check_arch LABEL NATIVE KNOWN EXPECTED PACKAGE...
+check_arch() {
+  local label=$1 native=$2 known=$3 expected=$4
+  shift 4
+  local got
+  got=$(foreign_architectures "$native" "$known" "$@" | paste -sd' ' -)
+  if [[ $got != "$expected" ]]; then
+    echo "FAIL: $label: architectures '$got', expected '$expected'" >&2
+    failures=$((failures + 1))
+  fi
+}
+check_arch "native packages only" amd64 "" "" cmake libsdl2-dev
+check_arch "an arm64 package, arm64 unknown" amd64 "" "arm64" cmake libsdl2-dev:arm64
+check_arch "several arm64 packages, named once" amd64 "" "arm64" libsdl2-dev:arm64 libpng-dev:arm64
+check_arch "arm64 already known" amd64 "i386 arm64" "" libsdl2-dev:arm64
+check_arch "the native architecture named" arm64 "" "" cmake:arm64
 
 ((failures == 0)) || exit 1
 echo "all cases pass"
