@@ -1272,8 +1272,9 @@ def write_png(path, width, height, rgb):
 
 
 def write_specimen(glyphs, path, scale=4, columns=16):
-    """Every glyph on a grid, 16 to a row (0x20-0x7E, then 0xA0-0xFF, then
-    the box), each cell on a shade of its own so that its bounds show."""
+    """Every glyph on a grid, 16 to a row: 0x20-0x7F (0x7F draws the box),
+    then 0xA0-0xFF, each cell on a shade of its own so that its bounds show."""
+    glyphs = glyphs[:95] + [glyphs[-1]] + glyphs[95:-1]
     rows = (len(glyphs) + columns - 1) // columns
     pad = 2  # cells apart, in font pixels
     w = (columns * (WIDTH + pad) + pad) * scale

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+// The largest pixel size and font file CFont::Load takes.
+inline constexpr int32_t kFontMaxPixelSize = 2048;
+inline constexpr int64_t kFontMaxFileBytes = int64_t(256) << 20;
+
 // A TrueType or OpenType font at one pixel size, read through SDL2_ttf
 // (FreeType), for anti-aliased text. Needs no SDL_Init and no window: a
 // CFont holds SDL2_ttf initialised (TTF_Init, reference-counted by SDL2_ttf)
@@ -53,9 +57,6 @@ private:
 
     std::unique_ptr<Impl> impl_;
 };
-
-inline constexpr int32_t kFontMaxPixelSize = 2048;
-inline constexpr int64_t kFontMaxFileBytes = int64_t(256) << 20;
 
 // Draws utf8 in font, anti-aliased, blended over what is there. (x, y) is
 // the top-left corner of the first line's box: its baseline lies
