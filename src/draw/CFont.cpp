@@ -133,7 +133,10 @@ struct CFont::Impl {
         if (const auto it = byCodePoint.find(cp); it != byCodePoint.end()) return *it->second;
         const uint32_t index = uint32_t(TTF_GlyphIsProvided32(font, cp));
         auto [it, fresh] = glyphs.try_emplace(index);
-        if (fresh) Render(cp, it->second);
+        // Glyph 0, .notdef, is drawn for U+10FFFF, a noncharacter fonts do
+        // not map: the missing code point itself may be one SDL2_ttf does
+        // not draw as text (U+0000, a byte-order mark).
+        if (fresh) Render(index == 0 && TTF_GlyphIsProvided32(font, 0x10FFFF) == 0 ? 0x10FFFF : cp, it->second);
         if (index != 0) byCodePoint.emplace(cp, &it->second);
         return it->second;
     }
@@ -164,6 +167,10 @@ struct CFont::Impl {
         g.loaded = true;
         SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
         if (s == nullptr) return;
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) {
+            SDL_FreeSurface(s);
+            return;
+        }
         const int32_t originX = std::min(0, minX), originY = std::min(0, ascent - maxY);
         // The ink's bounds on the surface.
         int32_t x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;

@@ -189,6 +189,10 @@ TEST(TrueTypeFont, MissingAndMalformedCharacters)
     const auto notdef = draw("\xE4\xB8\x80");
     EXPECT_EQ(draw("\xE4\xB8\x81"), notdef);
     EXPECT_NE(notdef, draw(""));
+    // Also when a character SDL2_ttf does not draw as text came first.
+    CFont fresh = Loaded(kSans, 20);
+    Coverage(fresh, std::string("\0\xEF\xBB\xBF", 4), 60, 30);
+    EXPECT_EQ(Coverage(fresh, "\xE4\xB8\x80", 60, 30, 5, 0).pixels, notdef);
     // A malformed byte is U+FFFD, once per byte.
     EXPECT_EQ(draw("\xFF"), draw("\xEF\xBF\xBD"));
     EXPECT_EQ(draw("\xE2\x82"), draw("\xEF\xBF\xBD\xEF\xBF\xBD"));
