@@ -12,8 +12,8 @@
 // kFontCellHeight pixels. Within a cell, ink lies in columns 0-4 (column 5
 // keeps neighbours apart); capitals and digits take rows 3-9, lower case
 // rows 5-9, the baseline is under row 9, descenders take rows 10-11 and
-// accents over capitals rows 0-1, so lines set one cell apart neither
-// touch nor overlap.
+// accents over capitals rows 0-1, so lines set one cell apart never
+// overlap.
 //
 // It draws the printable ASCII characters U+0020-U+007E and Latin-1's
 // U+00A0-U+00FF (U+00A0, the no-break space, and U+0020 are blank; the soft
