@@ -15,4 +15,5 @@ function(lumorb_public_dependency)
 endfunction()
 
 lumorb_public_dependency(SDL2 CONFIG PKGCONFIG sdl2 DEB libsdl2-dev)
+lumorb_public_dependency(SDL2_ttf CONFIG PKGCONFIG SDL2_ttf DEB libsdl2-ttf-dev)
 lumorb_public_dependency(PNG PKGCONFIG libpng16 DEB libpng-dev)

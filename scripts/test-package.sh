@@ -176,14 +176,15 @@ expected_dev=$(
 [[ $(files "$dev") == "$expected_dev" ]] || fail "liblumorb-dev holds: $(files "$dev")"
 
 # The demo's Depends come from its binary's libraries (Highway's headers
-# alone are used, so no libhwy); the -dev package needs the development
-# files of SDL2 and libpng, not the demo.
+# alone are used, so no libhwy, and it draws no text, so no SDL2_ttf); the
+# -dev package needs the development files of SDL2, SDL2_ttf and libpng, not
+# the demo.
 runtime_depends=$(dpkg-deb -f "$runtime" Depends)
 [[ $runtime_depends == *libc6* && $runtime_depends == *libsdl2-2.0-0* && $runtime_depends != *-dev* &&
-  $runtime_depends != *libhwy* ]] ||
+  $runtime_depends != *libhwy* && $runtime_depends != *ttf* ]] ||
   fail "lumorb Depends: $runtime_depends"
 dev_depends=$(dpkg-deb -f "$dev" Depends)
-[[ $dev_depends == "libsdl2-dev, libpng-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
+[[ $dev_depends == "libsdl2-dev, libsdl2-ttf-dev, libpng-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
 
 lintian --fail-on error "$runtime" "$dev" ||
   fail "lintian found errors"

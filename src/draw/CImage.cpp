@@ -1,6 +1,7 @@
 #include "draw/CImage.h"
 
 #include "draw/detail/ImageStream.h"
+#include "draw/detail/InputFile.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -19,22 +20,6 @@ static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(CColor) == 4);
 
 namespace {
-
-// The text with every control character replaced by '?', so that an error
-// stays one line whatever the file name or the library's message holds.
-std::string OneLine(const char* text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return out;
-}
-
-bool Fail(std::string& error, const char* name, const std::string& cause)
-{
-    error = OneLine(name) + ": " + OneLine(cause.c_str());
-    return false;
-}
 
 // Whether a width x height image is within the limits, both sides at least 1.
 bool Fits(int64_t width, int64_t height)
@@ -169,21 +154,10 @@ bool ReadPngStream(std::FILE* stream, const char* name, CImage& image, std::stri
 
 bool LoadImageFile(const char* path, CImage& image, std::string& error)
 {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
-    struct stat info;
     std::string cause;
-    if (fstat(fd, &info) != 0)
-        cause = std::string("cannot open: ") + std::strerror(errno);
-    else if (S_ISDIR(info.st_mode))
-        cause = "is a directory, not an image file";
-    else if (!S_ISREG(info.st_mode))
-        cause = "not a regular file";
-    if (!cause.empty()) {
-        close(fd);
-        return Fail(error, path, cause);
-    }
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, "an image file", cause, size);
+    if (fd < 0) return Fail(error, path, cause);
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         const int e = errno;

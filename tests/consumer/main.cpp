@@ -1,15 +1,19 @@
 // A program built on the Lumorb framework from outside its tree: it draws
 // into the screen's buffer, presents it, saves it as a PNG and reads it
-// back, and exits 0 only if the pixels are where the primitives' contracts
-// put them and the file gives them back unchanged.
+// back, writes text in the built-in font and in a TrueType font, and exits
+// 0 only if the pixels are where the contracts put them and the file gives
+// them back unchanged.
 #include <lumorb/math/CVector2.h>
+#include <lumorb/draw/CFont.h>
 #include <lumorb/draw/CImage.h>
+#include <lumorb/draw/Text.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/Raster.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main
 
 #include <string>
+#include <vector>
 
 int main(int, char**)
 {
@@ -30,6 +34,15 @@ int main(int, char**)
                        CVector2(3.0f, 4.0f).Length() == 5.0f &&
                        SavePng("consumer.png", shot, error) &&
                        LoadImageFile("consumer.png", back, error) && back.pixels == shot.pixels;
+
+    // "Hi" in the built-in font: H's left stem is column 0, rows 3 to 9.
+    CImage page{12, 12, std::vector<CColor>(144, CColor())};
+    DrawText(CView(page), 0, 0, "Hi", white);
+    CFont font;
+    const bool text = TextSize("Hi") == CSize{12, 12} && page.pixels[3 * 12] == white &&
+                      page.pixels[9 * 12] == white && page.pixels[2 * 12] == CColor() &&
+                      font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, error) &&
+                      TextSize(font, "Hi").height == font.LineSkip();
     screen.Destroy();
-    return right ? 0 : 1;
+    return right && text ? 0 : 1;
 }

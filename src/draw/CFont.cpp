@@ -1,0 +1,303 @@
+#include "draw/CFont.h"
+
+#include "draw/Blend.h"
+#include "draw/detail/InputFile.h"
+#include "draw/detail/Utf8.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// One glyph as DrawText uses it: its coverage cropped to the ink,
+// width x height bytes row after row, placed at (left, top) from the pen
+// position and the line's top; and how far it moves the pen.
+struct Glyph {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t advance = 0;
+    // Whether SDL2_ttf could load it; kerning is asked for loaded glyphs
+    // only, since its answer -1 stands for an error as well.
+    bool loaded = false;
+    std::vector<uint8_t> coverage;
+};
+
+// Reads the whole regular file at path into bytes.
+bool ReadFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::string cause;
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, "a font file", cause, size);
+    if (fd < 0) return Fail(error, path, cause);
+    if (size == 0) cause = "empty file";
+    else if (size > kFontMaxFileBytes)
+        cause = "too large: " + std::to_string(size) + " bytes (at most " + std::to_string(kFontMaxFileBytes) + ")";
+    std::vector<uint8_t> data;
+    if (cause.empty()) {
+        data.resize(size_t(size));
+        size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                cause = std::string("read error: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0) {
+                cause = "read error: the file shrank while being read";
+                break;
+            }
+            got += size_t(n);
+        }
+    }
+    close(fd);
+    if (!cause.empty()) return Fail(error, path, cause);
+    bytes = std::move(data);
+    return true;
+}
+
+uint32_t BigEndian32(const std::vector<uint8_t>& b, uint64_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// Whether the table directory at offset at, and every table it lists, lie
+// within the file.
+bool DirectoryFits(const std::vector<uint8_t>& b, uint64_t at)
+{
+    if (at + 12 > b.size()) return false;
+    const uint64_t tables = BigEndian32(b, at + 4) >> 16;
+    if (at + 12 + 16 * tables > b.size()) return false;
+    for (uint64_t i = 0; i < tables; ++i) {
+        const uint64_t record = at + 12 + 16 * i;
+        if (uint64_t(BigEndian32(b, record + 8)) + BigEndian32(b, record + 12) > b.size()) return false;
+    }
+    return true;
+}
+
+// For a TrueType or OpenType file or collection: whether all its tables
+// lie within the file. FreeType reads most tables only when it needs them,
+// so a file cut short in its last tables would open and fail later; this
+// finds it at once. Other formats FreeType reads pass unchecked.
+bool SfntComplete(const std::vector<uint8_t>& b)
+{
+    if (b.size() < 4) return true;
+    const uint32_t tag = BigEndian32(b, 0);
+    if (tag == 0x00010000u || tag == 0x4F54544Fu /* OTTO */ || tag == 0x74727565u /* true */)
+        return DirectoryFits(b, 0);
+    if (tag != 0x74746366u /* ttcf */) return true;
+    if (b.size() < 12) return false;
+    const uint64_t fonts = BigEndian32(b, 8);
+    if (12 + 4 * fonts > b.size()) return false;
+    for (uint64_t i = 0; i < fonts; ++i)
+        if (!DirectoryFits(b, BigEndian32(b, 12 + 4 * i))) return false;
+    return true;
+}
+
+}  // namespace
+
+struct CFont::Impl {
+    // The file's bytes: SDL2_ttf reads the font from them while it is open.
+    std::vector<uint8_t> bytes;
+    TTF_Font* font = nullptr;
+    int32_t ascent = 0, lineSkip = 0;
+    // Glyphs by glyph index, and the code points seen so far that the font
+    // has, with their glyph. Both are bounded by the font's glyph count;
+    // missing code points are looked up each time and share glyph 0.
+    std::unordered_map<uint32_t, Glyph> glyphs;
+    std::unordered_map<uint32_t, const Glyph*> byCodePoint;
+    // Kerning of recent pairs, (previous << 32 | current) + 1 as key, 0 an
+    // empty slot: a direct-mapped cache of fixed size.
+    struct KernSlot {
+        uint64_t key = 0;
+        int32_t value = 0;
+    };
+    std::array<KernSlot, 1024> kerning{};
+
+    ~Impl()
+    {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+            TTF_Quit();
+        }
+    }
+
+    const Glyph& Find(uint32_t cp)
+    {
+        if (const auto it = byCodePoint.find(cp); it != byCodePoint.end()) return *it->second;
+        const uint32_t index = uint32_t(TTF_GlyphIsProvided32(font, cp));
+        auto [it, fresh] = glyphs.try_emplace(index);
+        // Glyph 0, .notdef, is drawn for U+10FFFF, a noncharacter fonts do
+        // not map: the missing code point itself may be one SDL2_ttf does
+        // not draw as text (U+0000, a byte-order mark).
+        if (fresh) Render(index == 0 && TTF_GlyphIsProvided32(font, 0x10FFFF) == 0 ? 0x10FFFF : cp, it->second);
+        if (index != 0) byCodePoint.emplace(cp, &it->second);
+        return it->second;
+    }
+
+    // The kerning between the previous character and cp, given their glyphs.
+    int32_t Kerning(uint32_t previous, const Glyph& previousGlyph, uint32_t cp, const Glyph& glyph)
+    {
+        if (!previousGlyph.loaded || !glyph.loaded) return 0;
+        const uint64_t key = (uint64_t(previous) << 32 | cp) + 1;
+        KernSlot& slot = kerning[(key * 0x9E3779B97F4A7C15u) >> 54];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.value = TTF_GetFontKerningSizeGlyphs32(font, previous, cp);
+        }
+        return slot.value;
+    }
+
+    // SDL2_ttf renders one glyph as a line of text: white, alpha the
+    // coverage, on a surface whose left column is the pen position or the
+    // ink's left edge if that lies further left, and whose top row is the
+    // line's top or the ink's top if that lies higher. A glyph it cannot
+    // render (zero width) is kept empty with its advance.
+    void Render(uint32_t cp, Glyph& g)
+    {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, cp, &minX, &maxX, &minY, &maxY, &advance) != 0) return;
+        g.advance = advance;
+        g.loaded = true;
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+        if (s == nullptr) return;
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) {
+            SDL_FreeSurface(s);
+            return;
+        }
+        const int32_t originX = std::min(0, minX), originY = std::min(0, ascent - maxY);
+        // The ink's bounds on the surface.
+        int32_t x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+        const auto alphaAt = [s](int32_t x, int32_t y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch;
+            return uint8_t(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+        };
+        for (int32_t y = 0; y < s->h; ++y)
+            for (int32_t x = 0; x < s->w; ++x)
+                if (alphaAt(x, y) != 0) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                }
+        if (x0 < x1) {
+            g.left = originX + x0;
+            g.top = originY + y0;
+            g.width = x1 - x0;
+            g.height = y1 - y0;
+            g.coverage.resize(size_t(g.width) * size_t(g.height));
+            for (int32_t y = 0; y < g.height; ++y)
+                for (int32_t x = 0; x < g.width; ++x)
+                    g.coverage[size_t(y) * size_t(g.width) + size_t(x)] = alphaAt(x0 + x, y0 + y);
+        }
+        SDL_FreeSurface(s);
+    }
+};
+
+CFont::CFont() = default;
+CFont::~CFont() = default;
+CFont::CFont(CFont&& other) noexcept = default;
+CFont& CFont::operator=(CFont&& other) noexcept = default;
+
+int32_t CFont::LineSkip() const { return impl_ ? impl_->lineSkip : 0; }
+int32_t CFont::Ascent() const { return impl_ ? impl_->ascent : 0; }
+
+bool CFont::Load(const char* path, int32_t pixelSize, std::string& error)
+{
+    if (pixelSize < 1 || pixelSize > kFontMaxPixelSize)
+        return Fail(error, path, "pixel size " + std::to_string(pixelSize) + " is outside 1.." +
+                                     std::to_string(kFontMaxPixelSize));
+    auto impl = std::make_unique<Impl>();
+    if (!ReadFile(path, impl->bytes, error)) return false;
+    if (!SfntComplete(impl->bytes)) return Fail(error, path, "truncated: the font's tables run past the end of the file");
+    if (TTF_Init() != 0) return Fail(error, path, std::string("cannot start SDL2_ttf: ") + TTF_GetError());
+    SDL_RWops* stream = SDL_RWFromConstMem(impl->bytes.data(), int(impl->bytes.size()));
+    // With freesrc 1, SDL2_ttf closes the stream also when it fails.
+    impl->font = stream != nullptr ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
+    if (impl->font == nullptr) {
+        const std::string why = TTF_GetError();
+        TTF_Quit();
+        return Fail(error, path, "not a font SDL2_ttf can read (" + why + ")");
+    }
+    impl->ascent = TTF_FontAscent(impl->font);
+    impl->lineSkip = TTF_FontLineSkip(impl->font);
+    impl_ = std::move(impl);
+    return true;
+}
+
+void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_view utf8, CColor color)
+{
+    const CRect vis = view.Visible();
+    if (!font.impl_ || vis.Empty() || view.pixels == nullptr || color.A() == 0) return;
+    CFont::Impl& f = *font.impl_;
+    // Cover to alpha, once per call rather than once per pixel.
+    std::array<uint8_t, 256> alphaOf;
+    for (uint32_t c = 0; c < 256; ++c) alphaOf[c] = uint8_t(DivRound255(c * color.A()));
+    const CColor opaque(color.R(), color.G(), color.B(), 255);
+
+    int64_t penX = x, lineTop = y;
+    uint32_t previous = 0;
+    const Glyph* previousGlyph = nullptr;
+    for (size_t pos = 0; pos < utf8.size();) {
+        uint32_t cp = DecodeUtf8(utf8, pos);
+        if (cp == '\n') {
+            penX = x;
+            lineTop += f.lineSkip;
+            previousGlyph = nullptr;
+            continue;
+        }
+        if (cp == kUtf8Malformed) cp = kReplacementCharacter;
+        const Glyph& g = f.Find(cp);
+        if (previousGlyph != nullptr) penX += f.Kerning(previous, *previousGlyph, cp, g);
+        previous = cp;
+        previousGlyph = &g;
+        const int64_t gx = penX + g.left, gy = lineTop + g.top;
+        penX += g.advance;
+        // The glyph's ink clipped to vis, in glyph coordinates.
+        const int64_t cx0 = std::max<int64_t>(0, vis.x0 - gx), cx1 = std::min<int64_t>(g.width, vis.x1 - gx);
+        const int64_t cy0 = std::max<int64_t>(0, vis.y0 - gy), cy1 = std::min<int64_t>(g.height, vis.y1 - gy);
+        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        for (int64_t cy = cy0; cy < cy1; ++cy) {
+            const uint8_t* cover = g.coverage.data() + cy * g.width;
+            CColor* row = view.pixels + (gy + cy) * view.width + gx;
+            for (int64_t cx = cx0; cx < cx1; ++cx) {
+                const uint8_t a = alphaOf[cover[cx]];
+                if (a == 255)
+                    row[cx] = opaque;
+                else if (a != 0)
+                    row[cx] = BlendOver(row[cx], CColor(color.R(), color.G(), color.B(), a));
+            }
+        }
+    }
+}
+
+CSize TextSize(CFont& font, std::string_view utf8)
+{
+    if (!font.impl_ || utf8.empty()) return {};
+    CFont::Impl& f = *font.impl_;
+    int64_t lines = 1, width = 0, widest = 0;
+    uint32_t previous = 0;
+    const Glyph* previousGlyph = nullptr;
+    for (size_t pos = 0; pos < utf8.size();) {
+        uint32_t cp = DecodeUtf8(utf8, pos);
+        if (cp == '\n') {
+            widest = std::max(widest, width);
+            ++lines;
+            width = 0;
+            previousGlyph = nullptr;
+            continue;
+        }
+        if (cp == kUtf8Malformed) cp = kReplacementCharacter;
+        const Glyph& g = f.Find(cp);
+        if (previousGlyph != nullptr) width += f.Kerning(previous, *previousGlyph, cp, g);
+        width += g.advance;
+        previous = cp;
+        previousGlyph = &g;
+    }
+    widest = std::max(widest, width);
+    return {int32_t(std::min<int64_t>(widest, INT32_MAX)), int32_t(std::min<int64_t>(lines * f.lineSkip, INT32_MAX))};
+}

@@ -1,0 +1,104 @@
+#include "draw/Text.h"
+
+#include "draw/detail/FontData.h"
+#include "draw/detail/Span.h"
+#include "draw/detail/Utf8.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+namespace {
+
+constexpr int32_t kNewline = -1;
+
+// The glyph of the character at text[pos], or kNewline; pos moves past it.
+int32_t NextGlyph(std::string_view text, size_t& pos)
+{
+    const uint32_t cp = DecodeUtf8(text, pos);
+    if (cp == '\n') return kNewline;
+    return cp == kUtf8Malformed ? kFontBoxGlyph : FontGlyphIndex(cp);
+}
+
+// Draws glyph g with its cell's corner at (cx, cy), clipped to vis, which
+// the cell meets. Each run of ink in a glyph row is one span per pixel
+// row of its block, so the work is per run, not per pixel.
+void DrawGlyph(const CView& view, const CRect& vis, int32_t g, int64_t cx, int64_t cy, int64_t scale,
+               CColor color, BlendMode mode)
+{
+    // Only the glyph rows whose blocks reach into vis.
+    const int32_t r0 = int32_t(std::max<int64_t>(0, (vis.y0 - cy) / scale));
+    const int32_t r1 = int32_t(std::min<int64_t>(kFontCellHeight, (vis.y1 - cy + scale - 1) / scale));
+    for (int32_t r = r0; r < r1; ++r) {
+        uint32_t bits = kFontGlyphs[g][r];
+        if (bits == 0) continue;
+        const int64_t y0 = std::max<int64_t>(cy + r * scale, vis.y0);
+        const int64_t y1 = std::min<int64_t>(cy + (r + 1) * scale, vis.y1);
+        while (bits != 0) {
+            // The run of set bits from the lowest one: columns c0 <= c < c1.
+            const int32_t c0 = std::countr_zero(bits);
+            const int32_t c1 = c0 + std::countr_one(bits >> c0);
+            bits &= ~0u << c1;
+            const int64_t x0 = std::max<int64_t>(cx + c0 * scale, vis.x0);
+            const int64_t x1 = std::min<int64_t>(cx + c1 * scale, vis.x1);
+            if (x0 >= x1) continue;
+            CColor* row = view.pixels + y0 * view.width + x0;
+            for (int64_t y = y0; y < y1; ++y, row += view.width) FillSpan(row, int32_t(x1 - x0), color, mode);
+        }
+    }
+}
+
+// a * b, or INT32_MAX when that is larger; a, b >= 0.
+int32_t SaturatedProduct(int64_t a, int64_t b)
+{
+    if (b != 0 && a > INT32_MAX / b) return INT32_MAX;
+    return int32_t(a * b);
+}
+
+}  // namespace
+
+void DrawText(const CView& view, int32_t x, int32_t y, std::string_view utf8, CColor color, int32_t scale,
+              BlendMode mode)
+{
+    const CRect vis = view.Visible();
+    if (scale < 1 || vis.Empty() || view.pixels == nullptr) return;
+    const int64_t cellW = int64_t(kFontCellWidth) * scale, cellH = int64_t(kFontCellHeight) * scale;
+    // Pens stay within one cell past vis: a line is left once it passes
+    // vis.x1 and the text once it passes vis.y1, so no sum overflows.
+    int64_t penX = x, penY = y;
+    size_t pos = 0;
+    while (pos < utf8.size() && penY < vis.y1) {
+        const int32_t g = NextGlyph(utf8, pos);
+        if (g == kNewline) {
+            penX = x;
+            penY += cellH;
+            continue;
+        }
+        const int64_t cx = penX;
+        penX += cellW;
+        if (cx >= vis.x1) {
+            // The rest of this line lies right of the clip.
+            const size_t end = utf8.find('\n', pos);
+            pos = end == std::string_view::npos ? utf8.size() : end;
+            continue;
+        }
+        if (penX <= vis.x0 || penY + cellH <= vis.y0) continue;
+        DrawGlyph(view, vis, g, cx, penY, scale, color, mode);
+    }
+}
+
+CSize TextSize(std::string_view utf8, int32_t scale)
+{
+    if (utf8.empty() || scale < 1) return {};
+    int64_t lines = 1, longest = 0, count = 0;
+    for (size_t pos = 0; pos < utf8.size();) {
+        if (NextGlyph(utf8, pos) == kNewline) {
+            ++lines;
+            count = 0;
+        } else {
+            longest = std::max(longest, ++count);
+        }
+    }
+    return {SaturatedProduct(longest, int64_t(kFontCellWidth) * scale),
+            SaturatedProduct(lines, int64_t(kFontCellHeight) * scale)};
+}
