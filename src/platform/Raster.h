@@ -1,13 +1,17 @@
 #pragma once
 
+#include "../draw/Blit.h"
 #include "../draw/CColor.h"
 #include "../draw/CImage.h"
+#include "../draw/Raster.h"
 
 #include <cstdint>
 
-// Shapes drawn straight into the global `screen`'s buffer. Each pixel is
-// one store of color, alpha included, with no blending; the result shows
-// on the next Present. Corners are taken as given, never put in order.
+// The drawing functions on the global `screen`'s whole buffer: each is the
+// view form of draw/Raster.h or draw/Blit.h on screen.View(), which gives
+// the pixel sets below. Each pixel is one store of color, alpha included,
+// with no blending; the result shows on the next Present. Corners are
+// taken as given, never put in order.
 //
 // Pixels that fall outside the screen (x < 0, x >= width, y < 0,
 // y >= height) are skipped and the rest of the shape is drawn exactly as

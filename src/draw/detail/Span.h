@@ -4,11 +4,13 @@
 
 #include "../Blend.h"
 #include "../CColor.h"
+#include "BlendRow.h"
 
 #include <cstdint>
 
 // Puts color onto count pixels from row on, by mode (see Blend.h). The
-// mode is tested once, outside the loop.
+// mode is tested once, outside the loop; Alpha with a translucent colour
+// goes to the vectorised row blend.
 inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
 {
     switch (mode) {
@@ -22,8 +24,8 @@ inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
     case BlendMode::Alpha:
         if (color.A() == 255) {
             for (int32_t i = 0; i < count; ++i) row[i] = color;
-        } else if (color.A() != 0) {
-            for (int32_t i = 0; i < count; ++i) row[i] = BlendOver(row[i], color);
+        } else if (color.A() != 0 && count > 0) {
+            BlendRowColor(row, count, color);
         }
         return;
     }
