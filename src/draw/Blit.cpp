@@ -14,9 +14,13 @@ void PutRow(CColor* dst, const CColor* src, int32_t count, BlendMode mode)
     switch (mode) {
     case BlendMode::Replace: std::memcpy(static_cast<void*>(dst), src, size_t(count) * sizeof(CColor)); return;
     case BlendMode::Mask:
-        // Written as a select rather than a skip so that it vectorises;
-        // a pixel kept stores the value it held.
-        for (int32_t i = 0; i < count; ++i) dst[i] = src[i].A() != 0 ? src[i] : dst[i];
+        // Each pixel is chosen with a bit mask, all ones where the source's
+        // alpha is not 0, rather than by a branch, so that the loop
+        // vectorises; a pixel kept gets the value it held.
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t s = src[i].packed, keep = 0u - uint32_t(s >= 0x01000000u);
+            dst[i].packed = (s & keep) | (dst[i].packed & ~keep);
+        }
         return;
     case BlendMode::Alpha: BlendRow(dst, src, count); return;
     }
