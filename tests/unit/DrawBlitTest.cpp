@@ -32,24 +32,25 @@ CImage Sprite(int32_t width, int32_t height)
     return image;
 }
 
-// The header's mapping, pixel by pixel: view pixel (x + i, y + j) inside
-// the clip gets Modulate(image pixel (u, v), tint), put by mode.
+// The header's mapping, pixel by pixel, on a width x height picture: view
+// pixel (x + i, y + j) inside the clip gets Modulate(image pixel (u, v),
+// tint), put by mode.
 std::vector<CColor> Reference(const std::vector<CColor>& before, const CRect& clip, const CImage& image, int64_t x,
-                              int64_t y, const CBlitOptions& o)
+                              int64_t y, const CBlitOptions& o, int32_t width = kW, int32_t height = kH)
 {
     std::vector<CColor> out = before;
     if (int64_t(image.width) * image.height != int64_t(image.pixels.size()) || image.width < 1) return out;
     const int64_t sx0 = std::max<int64_t>(o.source.x0, 0), sy0 = std::max<int64_t>(o.source.y0, 0);
     const int64_t sx1 = std::min<int64_t>(o.source.x1, image.width), sy1 = std::min<int64_t>(o.source.y1, image.height);
-    const CRect inside = Intersect(clip, {0, 0, kW, kH});
-    for (int32_t py = 0; py < kH; ++py)
-        for (int32_t px = 0; px < kW; ++px) {
+    const CRect inside = Intersect(clip, {0, 0, width, height});
+    for (int32_t py = 0; py < height; ++py)
+        for (int32_t px = 0; px < width; ++px) {
             const int64_t i = px - x, j = py - y;
             if (!inside.Contains(px, py) || i < 0 || i >= sx1 - sx0 || j < 0 || j >= sy1 - sy0) continue;
             const int64_t u = o.flipX ? sx1 - 1 - i : sx0 + i;
             const int64_t v = o.flipY ? sy1 - 1 - j : sy0 + j;
             const CColor c = Modulate(image.pixels[size_t(v * image.width + u)], o.tint);
-            CColor& d = out[size_t(py * kW + px)];
+            CColor& d = out[size_t(py * width + px)];
             switch (o.mode) {
             case BlendMode::Replace: d = c; break;
             case BlendMode::Mask:
@@ -117,6 +118,36 @@ TEST(DrawBlit, EveryPixelFollowsTheStatedMapping)
         drawn += got != before;
     }
     EXPECT_GT(drawn, 3000);  // many cases draw nothing by design; enough do
+}
+
+// Rows far longer than the test pictures above, so that every row loop
+// runs its vector blocks and the buffered rows (mirrored or tinted) their
+// several pieces, against the same mapping.
+TEST(DrawBlit, LongRowsFollowTheStatedMapping)
+{
+    constexpr int32_t kWide = 700;
+    CImage image{600, 2, {}};
+    std::mt19937 rng(3);
+    for (int32_t i = 0; i < 1200; ++i) image.pixels.push_back(CColor(rng()));
+    for (int32_t i = 0; i < 1200; i += 7) image.pixels[size_t(i)].packed &= 0x00FFFFFFu;  // some alpha 0
+    std::vector<CColor> before(kWide * 3);
+    for (int32_t i = 0; i < kWide * 3; ++i) before[size_t(i)] = Painted(i);
+    CImage picture{kWide, 3, before};
+    for (const BlendMode mode : {BlendMode::Replace, BlendMode::Mask, BlendMode::Alpha})
+        for (const bool flipX : {false, true})
+            for (const CColor tint : {CColor(255, 255, 255, 255), CColor(180, 255, 90, 200)})
+                for (const int32_t x : {-300, -1, 0, 37, 299, 650})
+                    for (const CRect source : {CRect{0, 0, 600, 2}, CRect{13, 1, 590, 2}}) {
+                        CBlitOptions o;
+                        o.source = source;
+                        o.mode = mode;
+                        o.flipX = flipX;
+                        o.tint = tint;
+                        picture.pixels = before;
+                        Blit(CView(picture), image, x, 1, o);
+                        ASSERT_EQ(picture.pixels, Reference(before, {0, 0, kWide, 3}, image, x, 1, o, kWide, 3))
+                            << "mode " << int(mode) << " flipX " << flipX << " tint " << tint.packed << " at " << x;
+                    }
 }
 
 // A clipped view gets what the whole picture gets inside the clip and

@@ -186,6 +186,32 @@ TEST(DrawRaster, BlendModesTouchTheReplacePixelsEachOnce)
     }
 }
 
+// Rows of every length at every offset in a picture wide enough for the
+// span loops' long-row paths: exactly columns [x0, x1) of the row change,
+// to the colour or its single blend.
+TEST(DrawRaster, SpansOfEveryLengthFillExactlyTheirColumns)
+{
+    constexpr int32_t kWide = 48;
+    const CColor background(30, 60, 90, 255);
+    const Ink inks[] = {{CColor(0x80C0FFEEu), BlendMode::Replace}, {CColor(0x80C0FFEEu), BlendMode::Mask},
+                        {CColor(0xFFC0FFEEu), BlendMode::Alpha}, {CColor(0x80C0FFEEu), BlendMode::Alpha}};
+    Canvas canvas(kWide, 3);
+    for (const Ink& ink : inks)
+        for (int32_t x0 = 0; x0 < kWide; ++x0)
+            for (int32_t x1 = x0; x1 <= kWide; ++x1) {
+                canvas.FillWith(background);
+                FillRect(canvas.View(), x0, 1, x1, 2, ink.color, ink.mode);
+                const CColor drawn = ink.mode == BlendMode::Alpha ? BlendOver(background, ink.color) : ink.color;
+                for (int32_t y = 0; y < 3; ++y)
+                    for (int32_t x = 0; x < kWide; ++x) {
+                        const bool in = y == 1 && x0 <= x && x < x1;
+                        ASSERT_EQ(canvas.At(x, y).packed, (in ? drawn : background).packed)
+                            << "mode " << int(ink.mode) << " columns " << x0 << ".." << x1 << " at " << x << "," << y;
+                    }
+                ASSERT_TRUE(canvas.GuardsIntact());
+            }
+}
+
 // A half-transparent outline whose sides meet or coincide: every pixel it
 // touches holds the single-blend value, and exactly the outline's pixels
 // by its definition are touched.
