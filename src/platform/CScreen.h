@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../draw/CColor.h"
+#include "../draw/CView.h"
 
 #include <SDL.h>
 
@@ -46,6 +47,10 @@ public:
     int32_t Index(int32_t x, int32_t y) const { return y * width + x; }
     void SetPixel(int32_t x, int32_t y, CColor color) { pixels[Index(x, y)] = color; }
     CColor GetPixel(int32_t x, int32_t y) const { return pixels[Index(x, y)]; }
+
+    // The buffer as a view for the drawing functions, clipped to the whole
+    // buffer; the empty view when there is no buffer.
+    CView View() const { return CView(pixels, width, height); }
 };
 
 extern constinit CScreen screen;

@@ -4,26 +4,41 @@
 
 #include "../Blend.h"
 #include "../CColor.h"
+#include "BlendRow.h"
 
 #include <cstdint>
+#include <cwchar>
+
+// Stores color into count pixels from row on. Long runs go to wmemset,
+// which the C library fills at memset's pace (a plain loop of 4-byte
+// stores reaches half of it at best): wchar_t is a 4-byte value here, so
+// it writes exactly the packed colour into each pixel.
+inline void StoreSpan(CColor* row, int32_t count, CColor color)
+{
+    if constexpr (sizeof(wchar_t) == sizeof(CColor)) {
+        if (count >= 16) {
+            std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(color.packed), size_t(count));
+            return;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) row[i].packed = color.packed;
+}
 
 // Puts color onto count pixels from row on, by mode (see Blend.h). The
-// mode is tested once, outside the loop.
+// mode is tested once, outside the loop; Alpha with a translucent colour
+// goes to the vectorised row blend.
 inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
 {
     switch (mode) {
-    case BlendMode::Replace:
-        for (int32_t i = 0; i < count; ++i) row[i] = color;
-        return;
+    case BlendMode::Replace: StoreSpan(row, count, color); return;
     case BlendMode::Mask:
-        if (color.A() == 0) return;
-        for (int32_t i = 0; i < count; ++i) row[i] = color;
+        if (color.A() != 0) StoreSpan(row, count, color);
         return;
     case BlendMode::Alpha:
         if (color.A() == 255) {
-            for (int32_t i = 0; i < count; ++i) row[i] = color;
-        } else if (color.A() != 0) {
-            for (int32_t i = 0; i < count; ++i) row[i] = BlendOver(row[i], color);
+            StoreSpan(row, count, color);
+        } else if (color.A() != 0 && count > 0) {
+            BlendRowColor(row, count, color);
         }
         return;
     }

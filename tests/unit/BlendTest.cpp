@@ -1,0 +1,204 @@
+// The blend arithmetic against exact rational references: DivRound255 over
+// its whole range, Modulate for every pair of channel values, and the
+// Alpha formula for every source channel value, alpha and destination
+// value, by BlendOver and by every vectorised row blend, called directly
+// and through FillRect and Blit.
+
+#include "draw/Blend.h"
+#include "draw/Blit.h"
+#include "draw/Raster.h"
+#include "draw/detail/BlendRow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+// p / q rounded to nearest, for p >= 0 and odd q (no quotient falls on a
+// half), in 64-bit integers, far wider than any p here.
+uint32_t RoundDiv(uint64_t p, uint64_t q)
+{
+    return uint32_t((2 * p + q) / (2 * q));
+}
+
+// Blend.h's Alpha formula, channel by channel, from its definition:
+// colours round((s * a + d * (255 - a)) / 255), alpha
+// a + round(d * (255 - a) / 255).
+struct Reference {
+    std::vector<uint8_t> colour = std::vector<uint8_t>(size_t(1) << 24);  // [a][s][d]
+    std::vector<uint8_t> alpha = std::vector<uint8_t>(size_t(1) << 16);   // [a][d]
+    Reference()
+    {
+        for (uint64_t a = 0; a < 256; ++a)
+            for (uint64_t d = 0; d < 256; ++d) {
+                alpha[size_t(a * 256 + d)] = uint8_t(a + RoundDiv(d * (255 - a), 255));
+                for (uint64_t s = 0; s < 256; ++s)
+                    colour[size_t((a * 256 + s) * 256 + d)] = uint8_t(RoundDiv(s * a + d * (255 - a), 255));
+            }
+    }
+    uint8_t Colour(uint32_t a, uint32_t s, uint32_t d) const { return colour[(a * 256 + s) * 256 + d]; }
+};
+
+const Reference& Ref()
+{
+    static const Reference reference;
+    return reference;
+}
+
+// For one alpha a, rows of 65536 pixels, k = s * 256 + d, and three more
+// (k = 0, 1, 2 again) so that vector loops end with a partial block. Each
+// colour channel meets every (source, destination) pair: red (s, d),
+// green (255 - s, d ^ 0xA5), blue (s ^ 0x5A, 255 - d); the alpha channel
+// every destination alpha.
+constexpr int32_t kRow = 65536 + 3;
+
+CColor Source(uint32_t k, uint32_t a)
+{
+    const uint32_t s = (k >> 8) & 255;
+    return CColor(uint8_t(s), uint8_t(255 - s), uint8_t(s ^ 0x5A), uint8_t(a));
+}
+
+CColor Destination(uint32_t k)
+{
+    const uint32_t d = k & 255;
+    return CColor(uint8_t(d), uint8_t(d ^ 0xA5), uint8_t(255 - d), uint8_t(d));
+}
+
+CColor Expected(uint32_t k, uint32_t a)
+{
+    const Reference& ref = Ref();
+    const uint32_t s = (k >> 8) & 255, d = k & 255;
+    return CColor(ref.Colour(a, s, d), ref.Colour(a, 255 - s, d ^ 0xA5), ref.Colour(a, s ^ 0x5A, 255 - d),
+                  ref.alpha[a * 256 + d]);
+}
+
+struct Rows {
+    std::vector<CColor> source = std::vector<CColor>(kRow), destination = source, expected = source;
+    void Fill(uint32_t a)
+    {
+        for (uint32_t k = 0; k < uint32_t(kRow); ++k) {
+            source[k] = Source(k & 0xFFFF, a);
+            destination[k] = Destination(k & 0xFFFF);
+            expected[k] = Expected(k & 0xFFFF, a);
+        }
+    }
+};
+
+// The first pixel that differs, or -1.
+int64_t FirstDifference(const std::vector<CColor>& got, const std::vector<CColor>& want)
+{
+    if (got.size() == want.size() && std::memcmp(got.data(), want.data(), got.size() * sizeof(CColor)) == 0)
+        return -1;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (got[i] != want[i]) return int64_t(i);
+    return -1;
+}
+
+TEST(Blend, DivRound255IsTheRoundedQuotientOverItsWholeRange)
+{
+    for (uint32_t v = 0; v <= 255 * 255 + 127; ++v)
+        if (DivRound255(v) != RoundDiv(v, 255)) FAIL() << "v = " << v << ": " << DivRound255(v);
+}
+
+TEST(Blend, ModulateRoundsEveryProductOfChannels)
+{
+    for (uint32_t c = 0; c < 256; ++c)
+        for (uint32_t t = 0; t < 256; ++t) {
+            // Each channel its own pair, so that mixed-up channels show.
+            const CColor colour(uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5A), uint8_t(c ^ 0xA5));
+            const CColor tint(uint8_t(t), uint8_t(t ^ 0x33), uint8_t(255 - t), uint8_t(t ^ 0xCC));
+            const CColor want(uint8_t(RoundDiv(c * t, 255)), uint8_t(RoundDiv((255 - c) * (t ^ 0x33), 255)),
+                              uint8_t(RoundDiv((c ^ 0x5A) * (255 - t), 255)),
+                              uint8_t(RoundDiv((c ^ 0xA5) * (t ^ 0xCC), 255)));
+            ASSERT_EQ(Modulate(colour, tint).packed, want.packed) << "c " << c << " t " << t;
+        }
+    EXPECT_EQ(Modulate(CColor(0x12345678u), CColor(0xFFFFFFFFu)).packed, 0x12345678u);
+}
+
+TEST(Blend, BlendOverIsExactForEverySourceAlphaAndDestination)
+{
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t k = 0; k < 65536; ++k)
+            if (BlendOver(Destination(k), Source(k, a)) != Expected(k, a))
+                FAIL() << "alpha " << a << " s " << (k >> 8) << " d " << (k & 255);
+}
+
+// Every compiled version of the row blends, not only the one in use, and
+// the one in use through the drawing functions: Blit's rows and FillRect's
+// spans, on pictures whose rows start one pixel into the buffer.
+TEST(Blend, EveryRowBlendPathIsExact)
+{
+    const std::span<const CBlendRowKernel> kernels = BlendRowKernels();
+    ASSERT_FALSE(kernels.empty());
+    CBlitOptions alpha;
+    alpha.mode = BlendMode::Alpha;
+    Rows rows;
+    std::vector<CColor> got(kRow);
+    CImage image{kRow, 1, std::vector<CColor>(kRow)};
+    CImage picture{kRow + 1, 1, std::vector<CColor>(kRow + 1)};
+    for (uint32_t a = 0; a < 256; ++a) {
+        rows.Fill(a);
+        for (const CBlendRowKernel& kernel : kernels) {
+            got = rows.destination;
+            kernel.blendRow(got.data(), rows.source.data(), kRow);
+            const int64_t wrong = FirstDifference(got, rows.expected);
+            ASSERT_EQ(wrong, -1) << kernel.name << ", alpha " << a << " pixel " << wrong;
+        }
+        image.pixels = rows.source;
+        std::copy(rows.destination.begin(), rows.destination.end(), picture.pixels.begin() + 1);
+        Blit(CView(picture), image, 1, 0, alpha);
+        got.assign(picture.pixels.begin() + 1, picture.pixels.end());
+        const int64_t wrong = FirstDifference(got, rows.expected);
+        ASSERT_EQ(wrong, -1) << "Blit, alpha " << a << " pixel " << wrong;
+    }
+
+    // One colour over a row of every destination value, plus three.
+    constexpr int32_t kSpan = 259;
+    std::vector<CColor> destination(kSpan), want(kSpan);
+    got.resize(kSpan);
+    for (uint32_t d = 0; d < uint32_t(kSpan); ++d) destination[d] = Destination(d & 255);
+    picture = CImage{kSpan + 1, 1, std::vector<CColor>(kSpan + 1)};
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t s = 0; s < 256; ++s) {
+            for (uint32_t d = 0; d < uint32_t(kSpan); ++d) want[d] = Expected(s << 8 | (d & 255), a);
+            const CColor colour = Source(s << 8, a);
+            for (const CBlendRowKernel& kernel : kernels) {
+                got = destination;
+                kernel.blendRowColor(got.data(), kSpan, colour);
+                const int64_t wrong = FirstDifference(got, want);
+                ASSERT_EQ(wrong, -1) << kernel.name << ", alpha " << a << " s " << s << " pixel " << wrong;
+            }
+            std::copy(destination.begin(), destination.end(), picture.pixels.begin() + 1);
+            FillRect(CView(picture), 1, 0, kSpan + 1, 1, colour, BlendMode::Alpha);
+            got.assign(picture.pixels.begin() + 1, picture.pixels.end());
+            const int64_t wrong = FirstDifference(got, want);
+            ASSERT_EQ(wrong, -1) << "FillRect, alpha " << a << " s " << s << " pixel " << wrong;
+        }
+}
+
+// A tinted blit multiplies every image pixel by the tint: every channel
+// value against every tint value.
+TEST(Blend, TintedBlitModulatesEveryPixel)
+{
+    CImage image{256, 1, {}};
+    for (uint32_t c = 0; c < 256; ++c) image.pixels.push_back(CColor(uint8_t(c), uint8_t(c), uint8_t(c), uint8_t(c)));
+    CImage picture{256, 1, std::vector<CColor>(256)};
+    for (uint32_t t = 0; t < 256; ++t) {
+        CBlitOptions options;
+        options.mode = BlendMode::Replace;
+        options.tint = CColor(uint8_t(t), uint8_t(255 - t), uint8_t(t ^ 0x5A), uint8_t(t ^ 0xA5));
+        Blit(CView(picture), image, 0, 0, options);
+        for (uint32_t c = 0; c < 256; ++c) {
+            const CColor want(uint8_t(RoundDiv(c * t, 255)), uint8_t(RoundDiv(c * (255 - t), 255)),
+                              uint8_t(RoundDiv(c * (t ^ 0x5A), 255)), uint8_t(RoundDiv(c * (t ^ 0xA5), 255)));
+            ASSERT_EQ(picture.pixels[c].packed, want.packed) << "c " << c << " t " << t;
+        }
+    }
+}
+
+}  // namespace
