@@ -3,6 +3,7 @@
 #include "draw/detail/Span.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -45,12 +46,13 @@ private:
     BlendMode mode_;
 };
 
-// floor(sqrt(n)), digit by digit in integers.
+// floor(sqrt(n)), digit by digit in integers, from the highest power of 4
+// not above n.
 uint64_t ISqrt(uint64_t n)
 {
+    if (n == 0) return 0;
     uint64_t root = 0;
-    uint64_t bit = uint64_t(1) << 62;
-    while (bit > n) bit >>= 2;
+    uint64_t bit = uint64_t(1) << ((std::bit_width(n) - 1) & ~1);
     while (bit != 0) {
         if (n >= root + bit) {
             n -= root + bit;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -578,13 +577,14 @@ TEST(Shapes, TriangleIsTheThreePointPolygon)
 TEST(Shapes, SquarePolygonIsTheHalfOpenRectangle)
 {
     constexpr int32_t kW = 20, kH = 16;
-    for (const auto& [x0, y0, x1, y1] : {std::array{2, 3, 9, 7}, std::array{-5, -5, 4, 40}, std::array{0, 0, 20, 16},
-                                         std::array{5, 5, 6, 6}, std::array{12, 1, 30, 2}})
+    for (const CRect r : {CRect{2, 3, 9, 7}, CRect{-5, -5, 4, 40}, CRect{0, 0, 20, 16}, CRect{5, 5, 6, 6},
+                          CRect{12, 1, 30, 2}})
         for (const bool reverse : {false, true}) {
-            std::vector<CPoint> pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            std::vector<CPoint> pts = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
             if (reverse) std::reverse(pts.begin(), pts.end());
             const Mask got = Drawn(kW, kH, [&](const CView& v, CColor c, BlendMode m) { FillPolygon(v, pts, c, m); });
-            const Mask want = MaskOf(kW, kH, [&](int64_t x, int64_t y) { return x >= x0 && x < x1 && y >= y0 && y < y1; });
+            const Mask want =
+                MaskOf(kW, kH, [&](int64_t x, int64_t y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; });
             EXPECT_MASK_EQ(got, want, kW);
         }
 }
