@@ -65,7 +65,8 @@ uint64_t ISqrt(uint64_t n)
     return root;
 }
 
-Int128 CeilDiv(Int128 n, Int128 d)  // d > 0
+// ceil(n / d) for d > 0 (the quotient truncates towards zero).
+Int128 CeilDiv(Int128 n, Int128 d)
 {
     const Int128 q = n / d;
     return q + (n % d > 0 ? 1 : 0);
@@ -105,7 +106,7 @@ struct CCeilSteps {
 // Ellipses and circles.
 
 // The ellipse of the box whose doubled centre is (s, t), with A, B the
-// box's size minus one (see Shapes.h), A, B < 2^33.
+// box's width and height less one (see Shapes.h): A, B < 2^32.
 struct CEllipse {
     int64_t s, t;
     uint64_t a, b;
@@ -122,7 +123,8 @@ struct CEllipse {
     // from the column test at fixed v, u^2 <= A^2 (B^2 - (|v| - 1)^2) / B^2.
     // Both tests keep a run about the centre, so the larger bound, taken
     // down to u's parity (that of A) and to A, is the row's half-width.
-    // The products stay below 2^128 as A, B < 2^33 and |v| <= B.
+    // The products stay below 2^128 as A, B < 2^32 and |v| <= B, and the
+    // quotients below 2^64.
     int64_t HalfWidth(int64_t y) const
     {
         const int64_t vSigned = 2 * y - t;

@@ -596,22 +596,16 @@ TEST(Shapes, SelfIntersectingPolygonsFillByNonZeroWinding)
     constexpr int32_t kS = 40;
     const std::vector<CPoint> star = {{20, 1}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
     const Mask got = Drawn(kS, kS, [&](const CView& v, CColor c, BlendMode m) { FillPolygon(v, star, c, m); });
-    // The core pentagon: its corners are the pairwise crossings, and it
-    // holds the centre region; the winding there is 2 (or -2).
-    EXPECT_EQ(std::abs(Winding(20, 20, star)), 2);
-    EXPECT_TRUE(got[size_t(20) * kS + 20]);
-    // The points' triangles wind once; no pixel outside the five triangles
-    // spanned by consecutive points is drawn.
-    const std::vector<CPoint> hull = {{20, 1}, {38, 14}, {31, 36}, {9, 36}, {2, 14}};
-    const Mask convex = Drawn(kS, kS, [&](const CView& v, CColor c, BlendMode m) { FillPolygon(v, hull, c, m); });
-    int starCount = 0, hullCount = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-        ASSERT_TRUE(!got[i] || convex[i]);
-        starCount += got[i];
-        hullCount += convex[i];
-    }
-    EXPECT_GT(starCount, hullCount / 3);
-    EXPECT_LT(starCount, hullCount);
+    // The polygon winds once around the five points and twice around the
+    // core pentagon, which even-odd would leave empty: all of it is drawn.
+    int core = 0;
+    for (int32_t y = 0; y < kS; ++y)
+        for (int32_t x = 0; x < kS; ++x) {
+            const int64_t w = Winding(x, y, star);
+            ASSERT_EQ(got[size_t(y) * kS + size_t(x)], w != 0 ? 1 : 0) << x << "," << y;
+            core += w == 2 || w == -2;
+        }
+    EXPECT_GT(core, 50);
 
     const std::vector<CPoint> bow = {{2, 2}, {30, 2}, {2, 30}, {30, 30}};
     const Mask tie = Drawn(kS, kS, [&](const CView& v, CColor c, BlendMode m) { FillPolygon(v, bow, c, m); });
