@@ -14,8 +14,8 @@
 //   whole shape would put them on a picture large enough to hold it: the
 //   pixel sets below are stated for the unbounded plane. Any int32
 //   arguments are safe (no overflow), and the work is bounded by the
-//   visible rows, never by the shape's size: a circle of radius 2^31 - 1
-//   costs what its visible part costs.
+//   visible rows (and a polygon's number of points), never by the shape's
+//   size: a circle of radius 2^31 - 1 costs what its visible part costs.
 // - Each pixel of the set is written exactly once per call, by mode (see
 //   Blend.h), so Alpha blends every pixel once, outlines included.
 // - "Row y" means the pixels (x, y) for all x; a pixel (x, y) is the unit
@@ -39,7 +39,8 @@ void DrawCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColo
 // which on each row is the run between the outline's outermost two pixels
 // on that row. Radius 0 draws the one pixel (cx, cy); a negative radius
 // draws nothing. FillCircle(cx, cy, r) is FillEllipse(cx - r, cy - r,
-// cx + r, cy + r).
+// cx + r, cy + r), and DrawCircle likewise DrawEllipse, wherever those
+// corners are int32 values.
 void FillCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color,
                 BlendMode mode = BlendMode::Replace);
 
