@@ -1,0 +1,398 @@
+#include "draw/Shapes.h"
+
+#include "draw/detail/Span.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+// Coordinates are carried in 64 bits, where sums and differences of int32
+// values and their doubles fit. The few products that can exceed 64 bits
+// (a difference of 2^33 times another) are formed in 128 bits, once per
+// edge or per row; the row loops themselves add and compare in 64 bits.
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+// The visible rectangle, clipped once per call, and the writes into it.
+class CRows {
+public:
+    CRows(const CView& view, CColor color, BlendMode mode)
+        : vis_(view.Visible()), pixels_(view.pixels), width_(view.width), color_(color), mode_(mode)
+    {
+    }
+    bool Empty() const { return pixels_ == nullptr || vis_.Empty(); }
+    // Rows first..last (inclusive) narrowed to the visible ones.
+    int64_t Top(int64_t first) const { return std::max<int64_t>(first, vis_.y0); }
+    int64_t Bottom(int64_t last) const { return std::min<int64_t>(last, int64_t(vis_.y1) - 1); }
+    // Columns xa..xb (inclusive) of visible row y.
+    void Span(int64_t y, int64_t xa, int64_t xb) const
+    {
+        xa = std::max<int64_t>(xa, vis_.x0);
+        xb = std::min<int64_t>(xb, int64_t(vis_.x1) - 1);
+        if (xa > xb) return;
+        FillSpan(pixels_ + ptrdiff_t(y) * width_ + xa, int32_t(xb - xa + 1), color_, mode_);
+    }
+
+private:
+    CRect vis_;
+    CColor* pixels_;
+    ptrdiff_t width_;
+    CColor color_;
+    BlendMode mode_;
+};
+
+// floor(sqrt(n)), digit by digit in integers, from the highest power of 4
+// not above n.
+uint64_t ISqrt(uint64_t n)
+{
+    if (n == 0) return 0;
+    uint64_t root = 0;
+    uint64_t bit = uint64_t(1) << ((std::bit_width(n) - 1) & ~1);
+    while (bit != 0) {
+        if (n >= root + bit) {
+            n -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return root;
+}
+
+// ceil(n / d) for d > 0 (the quotient truncates towards zero).
+Int128 CeilDiv(Int128 n, Int128 d)
+{
+    const Int128 q = n / d;
+    return q + (n % d > 0 ? 1 : 0);
+}
+
+// c = ceil(n / d) for n = n0, n0 + step, n0 + 2 step, ... with d > 0, one
+// term per Next. With step = q * d + r (0 <= r < d) and e = c * d - n kept
+// in [0, d), each step is c += q, e -= r, and one carry when e drops below
+// 0: that keeps c exact in 64-bit adds. The caller ensures c fits 64 bits.
+struct CCeilSteps {
+    int64_t c = 0, e = 0, d = 1, q = 0, r = 0;
+
+    CCeilSteps() = default;
+    CCeilSteps(Int128 n0, int64_t step, int64_t d_) : d(d_)
+    {
+        const Int128 c0 = CeilDiv(n0, d);
+        c = int64_t(c0);
+        e = int64_t(c0 * d - n0);
+        q = step / d;
+        r = step % d;
+        if (r < 0) {
+            r += d;
+            --q;
+        }
+    }
+    void Next()
+    {
+        c += q;
+        e -= r;
+        if (e < 0) {
+            e += d;
+            ++c;
+        }
+    }
+};
+
+// Ellipses and circles.
+
+// The ellipse of the box whose doubled centre is (s, t), with A, B the
+// box's width and height less one (see Shapes.h): A, B < 2^32.
+struct CEllipse {
+    int64_t s, t;
+    uint64_t a, b;
+    UInt128 a2, b2;
+
+    CEllipse(int64_t s_, int64_t t_, uint64_t a_, uint64_t b_)
+        : s(s_), t(t_), a(a_), b(b_), a2(UInt128(a_) * a_), b2(UInt128(b_) * b_)
+    {
+    }
+
+    // The largest |u| of the fill on row y, or -1 when the row misses the
+    // box. From the row test, |u| <= 1 + floor(sqrt((B^2 - v^2) A^2 / B^2))
+    // (|u| - 1 is a whole number, so flooring the quotient loses nothing);
+    // from the column test at fixed v, u^2 <= A^2 (B^2 - (|v| - 1)^2) / B^2.
+    // Both tests keep a run about the centre, so the larger bound, taken
+    // down to u's parity (that of A) and to A, is the row's half-width.
+    // The products stay below 2^128 as A, B < 2^32 and |v| <= B, and the
+    // quotients below 2^64.
+    int64_t HalfWidth(int64_t y) const
+    {
+        const int64_t vSigned = 2 * y - t;
+        const uint64_t v = uint64_t(vSigned < 0 ? -vSigned : vSigned);
+        if (v > b) return -1;
+        if (v <= 1) return int64_t(a);
+        const UInt128 v2 = UInt128(v) * v, w2 = UInt128(v - 1) * (v - 1);
+        const uint64_t byRow = 1 + ISqrt(uint64_t((b2 - v2) * a2 / b2));
+        const uint64_t byColumn = ISqrt(uint64_t(a2 * (b2 - w2) / b2));
+        uint64_t u = std::min(a, std::max(byRow, byColumn));
+        if ((u ^ a) & 1) --u;
+        return int64_t(u);
+    }
+};
+
+// Draws the fill, or its outline: the fill's pixels with a 4-neighbour
+// outside. On row y the fill is |u| <= U(y); a pixel of it is interior
+// when it is not the row's end and the rows above and below hold it, so
+// the interior is |u| <= min(U(y) - 2, U(y - 1), U(y + 1)) (all of A's
+// parity; U = -1 off the box) and the outline is the rest of the row, one
+// run either side, or the whole row when the interior is empty.
+void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
+{
+    if (rows.Empty()) return;
+    const int64_t bi = int64_t(e.b);
+    const int64_t yTop = rows.Top((e.t - bi) / 2);
+    const int64_t yBottom = rows.Bottom((e.t + bi) / 2);
+    if (yTop > yBottom) return;
+    int64_t above = e.HalfWidth(yTop - 1), here = e.HalfWidth(yTop);
+    for (int64_t y = yTop; y <= yBottom; ++y) {
+        const int64_t below = e.HalfWidth(y + 1);
+        const int64_t inner = std::min({here - 2, above, below});
+        if (!outline || inner < 0) {
+            rows.Span(y, (e.s - here) / 2, (e.s + here) / 2);
+        } else {
+            rows.Span(y, (e.s - here) / 2, (e.s - inner) / 2 - 1);
+            rows.Span(y, (e.s + inner) / 2 + 1, (e.s + here) / 2);
+        }
+        above = here;
+        here = below;
+    }
+}
+
+CEllipse BoxEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return CEllipse(int64_t(x0) + x1, int64_t(y0) + y1, uint64_t(std::abs(int64_t(x1) - x0)),
+                    uint64_t(std::abs(int64_t(y1) - y0)));
+}
+
+// The circle is the ellipse of its bounding box (cx - r .. cx + r), whose
+// test reduces to the midpoint circle's (see Shapes.h); A = B = 2r.
+CEllipse CircleEllipse(int32_t cx, int32_t cy, int32_t radius)
+{
+    return CEllipse(2 * int64_t(cx), 2 * int64_t(cy), 2 * uint64_t(radius), 2 * uint64_t(radius));
+}
+
+// Triangle outlines.
+
+// The pixels of one Bresenham line (Shapes.h, DrawTriangle) row by row,
+// top to bottom: on each row it crosses, a run of columns xa..xb. With
+// j = |y - y0| the row's offset along the line, pixel k of a line with
+// ax >= ay lies on row offset floor((2k ay + ax) / 2ax), so row offset j
+// holds k from first(j) = ceil((2j - 1) ax / 2ay) to first(j + 1) - 1;
+// with ay > ax, row j holds the one pixel k = j, at column offset
+// floor((2j ax + ay) / 2ay) = ceil((2j ax - ay + 1) / 2ay). Either way a
+// ceiling that moves by 2ax per row, followed with CCeilSteps; j grows
+// down the rows when the line runs downwards, and shrinks otherwise.
+class CLineRows {
+public:
+    CLineRows(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+        : x0_(x0), y0_(y0), y1_(y1), sx_(x1 < x0 ? -1 : 1), sy_(y1 < y0 ? -1 : 1),
+          ax_(std::abs(int64_t(x1) - x0)), ay_(std::abs(int64_t(y1) - y0))
+    {
+    }
+    int64_t Top() const { return std::min(y0_, y1_); }
+    int64_t Bottom() const { return std::max(y0_, y1_); }
+
+    // Prepares row y, Top() <= y <= Bottom(); Next moves to row y + 1.
+    void Start(int64_t y)
+    {
+        const int64_t j = sy_ * (y - y0_);
+        if (ax_ < ay_) {
+            steps_ = CCeilSteps(Int128(2 * j) * ax_ - ay_ + 1, sy_ * 2 * ax_, 2 * ay_);
+        } else if (ay_ != 0) {
+            // The sequence runs over the boundary that row y + 1 takes
+            // from row y: first(j + 1) going down the line, first(j) up.
+            const int64_t held = sy_ > 0 ? j : j + 1;
+            const int64_t moving = sy_ > 0 ? j + 1 : j;
+            kHeld_ = int64_t(CeilDiv(Int128(2 * held - 1) * ax_, 2 * ay_));
+            steps_ = CCeilSteps(Int128(2 * moving - 1) * ax_, sy_ * 2 * ax_, 2 * ay_);
+        }
+    }
+    // The run of the current row.
+    void Run(int64_t& xa, int64_t& xb) const
+    {
+        int64_t ka = 0, kb = ax_;
+        if (ax_ < ay_) {
+            ka = kb = steps_.c;
+        } else if (ay_ != 0) {
+            const int64_t first = sy_ > 0 ? kHeld_ : steps_.c;
+            const int64_t firstOfNext = sy_ > 0 ? steps_.c : kHeld_;
+            ka = std::max<int64_t>(first, 0);
+            kb = std::min(firstOfNext - 1, ax_);
+        }
+        xa = x0_ + sx_ * ka;
+        xb = x0_ + sx_ * kb;
+        if (xa > xb) std::swap(xa, xb);
+    }
+    void Next()
+    {
+        if (ax_ >= ay_) kHeld_ = steps_.c;
+        steps_.Next();
+    }
+
+private:
+    int64_t x0_, y0_, y1_, sx_, sy_, ax_, ay_;
+    int64_t kHeld_ = 0;
+    CCeilSteps steps_;
+};
+
+// Filled polygons.
+
+// One non-horizontal edge, oriented downwards from (xt, yt) to (xb, yb),
+// with the direction it was given in (+1 down, -1 up). On row y, yt <= y <
+// yb, it crosses the centre line y + 1/2 at
+//   X = xt + (xb - xt) (y + 1/2 - yt) / (yb - yt),
+// and the centres x + 1/2 at or right of X are x >= c = ceil(X - 1/2)
+//   = ceil(((2 xt - 1) dy + dx (2 (y - yt) + 1)) / 2dy),
+// dx = xb - xt, dy = yb - yt: a ceiling that grows by 2dx per row.
+struct CEdge {
+    int64_t xt, yt, xb, yb;
+    int dir;
+    CCeilSteps cross;
+
+    void Start(int64_t y)
+    {
+        const int64_t dx = xb - xt, dy = yb - yt;
+        cross = CCeilSteps(Int128(2 * xt - 1) * dy + Int128(dx) * (2 * (y - yt) + 1), 2 * dx, 2 * dy);
+    }
+};
+
+struct CCrossing {
+    int64_t x;
+    int dir;
+};
+
+// The non-zero rule by scanline: on each visible row, the crossings of the
+// edges that span it, sorted; pixel x's winding number is the sum of the
+// directions of the crossings with c <= x (the centre at or right of the
+// edge, as the nudge to the right in Shapes.h puts it), so the runs where
+// the running sum is not 0 are drawn, each once. Centres lie on half rows
+// and vertices on whole ones, so no edge starts or ends on a centre line.
+void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
+{
+    if (rows.Empty() || points.size() < 3) return;
+    std::vector<CEdge> edges;
+    edges.reserve(points.size());
+    int64_t yMin = points[0].y, yMax = points[0].y;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CPoint p = points[i], q = points[(i + 1) % points.size()];
+        yMin = std::min<int64_t>(yMin, p.y);
+        yMax = std::max<int64_t>(yMax, p.y);
+        if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
+        else if (p.y > q.y) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
+    }
+    const int64_t yTop = rows.Top(yMin), yBottom = rows.Bottom(yMax - 1);
+    if (yTop > yBottom) return;
+    std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.yt < b.yt; });
+
+    std::vector<CEdge> active;
+    std::vector<CCrossing> crossings;
+    size_t next = 0;
+    for (int64_t y = yTop; y <= yBottom; ++y) {
+        std::erase_if(active, [y](const CEdge& e) { return e.yb <= y; });
+        for (; next < edges.size() && edges[next].yt <= y; ++next)
+            if (edges[next].yb > y) {
+                active.push_back(edges[next]);
+                active.back().Start(y);
+            }
+        crossings.clear();
+        for (const CEdge& e : active) crossings.push_back({e.cross.c, e.dir});
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const CCrossing& a, const CCrossing& b) { return a.x < b.x; });
+        int64_t winding = 0, start = 0;
+        for (const CCrossing& c : crossings) {
+            const int64_t before = winding;
+            winding += c.dir;
+            if (before == 0 && winding != 0) start = c.x;
+            else if (before != 0 && winding == 0) rows.Span(y, start, c.x - 1);
+        }
+        for (CEdge& e : active) e.cross.Next();
+    }
+}
+
+}  // namespace
+
+void DrawCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
+{
+    if (radius < 0) return;
+    DrawEllipseRows(CRows(view, color, mode), CircleEllipse(cx, cy, radius), true);
+}
+
+void FillCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
+{
+    if (radius < 0) return;
+    DrawEllipseRows(CRows(view, color, mode), CircleEllipse(cx, cy, radius), false);
+}
+
+void DrawEllipse(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color,
+                 BlendMode mode)
+{
+    DrawEllipseRows(CRows(view, color, mode), BoxEllipse(x0, y0, x1, y1), true);
+}
+
+void FillEllipse(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color,
+                 BlendMode mode)
+{
+    DrawEllipseRows(CRows(view, color, mode), BoxEllipse(x0, y0, x1, y1), false);
+}
+
+// Each visible row takes the runs of the three lines that cross it and
+// writes their union, so that pixels the lines share (the corners, the
+// overlap near a sharp corner, a degenerate triangle's doubled line) are
+// written once.
+void DrawTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
+                  int32_t y2, CColor color, BlendMode mode)
+{
+    const CRows rows(view, color, mode);
+    if (rows.Empty()) return;
+    CLineRows lines[3] = {{x0, y0, x1, y1}, {x1, y1, x2, y2}, {x2, y2, x0, y0}};
+    int64_t top[3], bottom[3];
+    for (int i = 0; i < 3; ++i) {
+        top[i] = rows.Top(lines[i].Top());
+        bottom[i] = rows.Bottom(lines[i].Bottom());
+    }
+    const int64_t yTop = std::min({top[0], top[1], top[2]});
+    const int64_t yBottom = std::max({bottom[0], bottom[1], bottom[2]});
+    for (int64_t y = yTop; y <= yBottom; ++y) {
+        struct CRun {
+            int64_t xa, xb;
+        } runs[3];
+        int count = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (y < top[i] || y > bottom[i]) continue;
+            if (y == top[i]) lines[i].Start(y);
+            else lines[i].Next();
+            lines[i].Run(runs[count].xa, runs[count].xb);
+            ++count;
+        }
+        for (int i = 1; i < count; ++i)  // at most three runs: insertion sort by start
+            for (int k = i; k > 0 && runs[k].xa < runs[k - 1].xa; --k) std::swap(runs[k], runs[k - 1]);
+        for (int i = 0; i < count;) {
+            const int64_t xa = runs[i].xa;
+            int64_t xb = runs[i].xb;
+            for (++i; i < count && runs[i].xa <= xb + 1; ++i) xb = std::max(xb, runs[i].xb);
+            rows.Span(y, xa, xb);
+        }
+    }
+}
+
+void FillTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
+                  int32_t y2, CColor color, BlendMode mode)
+{
+    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
+    FillPolygonRows(CRows(view, color, mode), points);
+}
+
+void FillPolygon(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
+{
+    FillPolygonRows(CRows(view, color, mode), points);
+}
