@@ -104,3 +104,8 @@ void CSDL::Fatal(const char* where)
 {
     Exit(where, SDL_GetError());
 }
+
+void CSDL::Fatal(const char* where, const char* cause)
+{
+    Exit(where, cause);
+}

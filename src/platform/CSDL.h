@@ -51,6 +51,9 @@ public:
     // Prints "Error in <where> : <SDL2's error text>" on standard output and
     // exits with status 1. Nothing is released first.
     [[noreturn]] void Fatal(const char* where);
+    // The same line with the cause given, for failures found by the
+    // framework itself (a call out of order); makes no SDL2 call.
+    [[noreturn]] void Fatal(const char* where, const char* cause);
 };
 
 extern constinit CSDL sdl;

@@ -9,8 +9,15 @@ constinit CScreen screen;
 // Nothing of ours runs when the process ends.
 static_assert(std::is_trivially_destructible_v<CScreen>);
 
+namespace {
+
+constexpr const char* kNotOpen = "the screen is not open; call Init first";
+
+}  // namespace
+
 void CScreen::Init(const char* title, int32_t w, int32_t h)
 {
+    if (window != nullptr) sdl.Fatal("CScreen::Init", "the screen is open already; call Destroy first");
     sdl.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     width = w;
     height = h;
@@ -21,6 +28,8 @@ void CScreen::Init(const char* title, int32_t w, int32_t h)
 
 void CScreen::CreateBuffer()
 {
+    if (renderer == nullptr) sdl.Fatal("CScreen::CreateBuffer", kNotOpen);
+    if (pixels != nullptr) sdl.Fatal("CScreen::CreateBuffer", "the buffer exists already");
     texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                 width, height);
     const size_t count = size_t(width) * size_t(height);
@@ -30,6 +39,7 @@ void CScreen::CreateBuffer()
 
 void CScreen::Destroy()
 {
+    if (window == nullptr) return;
     if (pixels != nullptr) {
         delete[] pixels;
         pixels = nullptr;
@@ -38,13 +48,13 @@ void CScreen::Destroy()
     }
     sdl.DestroyRenderer(renderer);
     sdl.DestroyWindow(window);
-    renderer = nullptr;
-    window = nullptr;
     sdl.Quit();
+    *this = CScreen{};
 }
 
 void CScreen::Clear(CColor color)
 {
+    if (pixels == nullptr && renderer == nullptr) sdl.Fatal("CScreen::Clear", kNotOpen);
     if (pixels != nullptr) {
         const int32_t count = width * height;
         for (int32_t i = 0; i < count; ++i) pixels[i] = color;
@@ -56,6 +66,7 @@ void CScreen::Clear(CColor color)
 
 void CScreen::Present()
 {
+    if (renderer == nullptr) sdl.Fatal("CScreen::Present", kNotOpen);
     if (pixels != nullptr) {
         sdl.UpdateTexture(texture, nullptr, pixels, width * 4);
         sdl.RenderCopy(renderer, texture, nullptr, nullptr);

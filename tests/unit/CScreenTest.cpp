@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "FakeSdl.h"
 #include "platform/CScreen.h"
 
@@ -5,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,107 @@ TEST_F(CScreenTest, PixelsAreAddressedRowAfterRow)
     screen.width = 7;
     screen.height = 5;
     EXPECT_EQ(screen.Index(3, 2), 17);
+}
+
+// Calls out of order end the process with one line before any SDL2 call.
+struct MisuseCase {
+    const char* label;
+    std::function<void()> before;  // a correct life up to the misuse
+    std::function<void()> misuse;
+    const char* line;  // what standard output receives
+};
+
+void Open() { screen.Init("t", 7, 5); }
+void OpenWithBuffer()
+{
+    Open();
+    screen.CreateBuffer();
+}
+void OpenAndClose()
+{
+    OpenWithBuffer();
+    screen.Destroy();
+}
+void Nothing() {}
+
+const char* const kNotOpen = "the screen is not open; call Init first";
+
+std::string Line(const char* method, const char* cause)
+{
+    return std::string("Error in CScreen::") + method + " : " + cause + "\n";
+}
+
+TEST_F(CScreenTest, CallsOutOfOrderEndTheProcessWithOneLineAndNoSdlCall)
+{
+    const std::string initTwice = Line("Init", "the screen is open already; call Destroy first");
+    const std::string bufferTwice = Line("CreateBuffer", "the buffer exists already");
+    const std::string bufferClosed = Line("CreateBuffer", kNotOpen);
+    const std::string clearClosed = Line("Clear", kNotOpen);
+    const std::string presentClosed = Line("Present", kNotOpen);
+    const auto init = [] { screen.Init("again", 3, 3); };
+    const auto buffer = [] { screen.CreateBuffer(); };
+    const auto clear = [] { screen.Clear(CColor()); };
+    const auto present = [] { screen.Present(); };
+    const MisuseCase cases[] = {
+        {"Init on an open screen", Open, init, initTwice.c_str()},
+        {"Init on a buffered screen", OpenWithBuffer, init, initTwice.c_str()},
+        {"CreateBuffer before Init", Nothing, buffer, bufferClosed.c_str()},
+        {"CreateBuffer a second time", OpenWithBuffer, buffer, bufferTwice.c_str()},
+        {"CreateBuffer after Destroy", OpenAndClose, buffer, bufferClosed.c_str()},
+        {"Clear before Init", Nothing, clear, clearClosed.c_str()},
+        {"Clear after Destroy", OpenAndClose, clear, clearClosed.c_str()},
+        {"Present before Init", Nothing, present, presentClosed.c_str()},
+        {"Present after Destroy", OpenAndClose, present, presentClosed.c_str()},
+    };
+    for (const MisuseCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen = CScreen{};
+        const testing_support::ChildResult r = testing_support::RunInChild([&c](int sideFd) {
+            c.before();
+            fake::state().traceFd = sideFd;  // from here on every SDL2 call is reported
+            c.misuse();
+            std::printf("returned\n");
+        });
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.line);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.side, "") << "SDL2 calls after the misuse";
+    }
+}
+
+TEST_F(CScreenTest, DestroyOnAClosedScreenDoesNothing)
+{
+    screen.Destroy();
+    EXPECT_EQ(fake::Names(), Names{});
+
+    OpenWithBuffer();
+    screen.Destroy();
+    fake::state().calls.clear();
+    screen.Destroy();
+    EXPECT_EQ(fake::Names(), Names{});
+}
+
+TEST_F(CScreenTest, AfterDestroyTheScreenIsAsConstructedAndOpensAgain)
+{
+    OpenWithBuffer();
+    screen.Destroy();
+    EXPECT_EQ(screen.width, 0);
+    EXPECT_EQ(screen.height, 0);
+    EXPECT_EQ(screen.window, nullptr);
+    EXPECT_EQ(screen.renderer, nullptr);
+    EXPECT_EQ(screen.texture, nullptr);
+    EXPECT_EQ(screen.pixels, nullptr);
+
+    fake::state().calls.clear();
+    screen.Init("again", 4, 3);
+    screen.CreateBuffer();
+    EXPECT_EQ(fake::Names(), (Names{"SDL_Init", "SDL_GetCurrentVideoDriver", "SDL_CreateWindow",
+                                    "SDL_CreateRenderer", "SDL_CreateTexture"}));
+    EXPECT_EQ(fake::CallsTo("SDL_CreateTexture")[0].args, (Args{kRenderer, 0x16362004, 0, 4, 3}));
+    EXPECT_EQ(screen.width, 4);
+    ASSERT_NE(screen.pixels, nullptr);
 }
 
 }  // namespace
