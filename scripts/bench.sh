@@ -10,7 +10,7 @@ reps=${1:-9}
 
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel 2 --target lumorb_field_bench >/dev/null
+cmake --build build --parallel 2 --target lumorb_field_bench lumorb_pacing_bench >/dev/null
 
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
@@ -34,3 +34,6 @@ for name in order:
     print(f"{name:<16}{ms(name):>11.3f}{ms(base) / ms(name):>10.1f}"
           f"{'' if px is None else f'{px:.0f}':>16}")
 PY
+
+echo
+SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software build/bench/pacing_bench 600 60
