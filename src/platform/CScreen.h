@@ -43,12 +43,14 @@ struct CWindowOptions {
 //   Clear         open or buffered; with a buffer it fills the buffer,
 //                 without one it clears the render target
 //   Present       open or buffered
+//   SetFullscreen, SetVsync   open with window options
 //   Destroy       open or buffered -> closed: everything is released, SDL2
 //                 is shut down and every field is as constructed, so Init
 //                 may open the screen again. On a closed screen Destroy does
 //                 nothing (no SDL2 call), so a second Destroy is harmless.
 // Any other order (Init on an open screen, CreateBuffer on a closed or
-// buffered one, Clear or Present on a closed one) is a programming error:
+// buffered one, Clear or Present on a closed one, SetFullscreen or SetVsync
+// on a closed one or one opened without options) is a programming error:
 // it prints "Error in CScreen::<Method> : <cause>" on standard output and
 // exits with status 1, like a failed SDL2 call, before any SDL2 call. The
 // tests for it read the screen's own fields only. The pixel operations
@@ -58,7 +60,7 @@ struct CWindowOptions {
 // nothing is released by a destructor.
 class CScreen {
 public:
-    int32_t width = 0;
+    int32_t width = 0;   // the buffer's and the texture's size (without options, the window's too)
     int32_t height = 0;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -68,8 +70,8 @@ public:
     // Opened with window options. The sizes and the layout are those of the
     // latest Present (or of Init): what the user sees.
     bool scaled = false;
-    bool fullscreen = false;
-    bool vsync = false;
+    bool fullscreen = false;  // as last asked for (Init, SetFullscreen)
+    bool vsync = false;       // likewise (Init, SetVsync)
     CSize windowSize;    // SDL2's window coordinates, as mouse events give them
     CSize drawableSize;  // the renderer's output in pixels
     CScreenLayout layout;

@@ -1,6 +1,7 @@
 // The screen opened, closed and opened again on the real SDL2, for
-// valgrind's memcheck: Init, Destroy, Init, CreateBuffer, a frame, Destroy
-// must leave no block lost. Exits with status 0 when each step left the
+// valgrind's memcheck: Init, Destroy, Init, CreateBuffer, a frame, Destroy,
+// then once more with window options (scaled, full-screen and back), must
+// leave no block lost. Exits with status 0 when each step left the
 // screen as it should. The video and render drivers come from the
 // environment.
 
@@ -22,5 +23,15 @@ int main(int, char**)
     screen.Present();
     screen.Destroy();
     screen.Destroy();  // harmless on a closed screen
-    return screen.pixels == nullptr ? 0 : 3;
+    if (screen.pixels != nullptr) return 3;
+
+    screen.Init("reopen", 32, 24, CWindowOptions{.scale = 2, .resizable = true});
+    screen.CreateBuffer();
+    screen.Present();
+    screen.SetFullscreen(true);
+    screen.Present();
+    screen.SetFullscreen(false);
+    screen.Present();
+    screen.Destroy();
+    return screen.scaled ? 4 : 0;
 }
