@@ -8,18 +8,21 @@
 //   C             clears the page
 //   S             saves the page as sketch-<date>-<time>.png in the current
 //                 folder and prints that name (or the error) on standard output
+//   F11           full-screen on and off
 //   Escape        quits, as closing the window does
 //
 // The shape follows the mouse while the button is held and stays when it is
-// released. Frames are paced to about 60 per second. The sprite is read from
-// the program's own folder, where the build puts it.
+// released. The window opens at twice the page's size where that fits the
+// display, else at its size, and can be resized; the page keeps its size and
+// is shown at the largest whole scale that fits. Frames are paced to 60 per
+// second. The sprite is read from the program's own folder, where the build
+// puts it.
 
 #include <lumorb/draw/CImage.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CSDL.h>
 #include <lumorb/platform/CScreen.h>
-#include <lumorb/platform/CTimer.h>
-#include <lumorb/platform/Delay.h>
+#include <lumorb/platform/CFrameClock.h>
 #include <lumorb/platform/Raster.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
@@ -38,7 +41,6 @@ constexpr const char* kTitle =
 constexpr const char* kStampFile = "sketch-stamp.png";
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
-constexpr float kFrameMs = 1000.0f / 60.0f;
 
 constexpr CColor kPaper{0xFFF4F0E6u};
 constexpr CColor kInks[] = {CColor{0xFF1B3A6Bu}, CColor{0xFFC0392Bu}, CColor{0xFF1E8449u},
@@ -101,7 +103,7 @@ void SavePage(const CImage& page)
 
 int main(int, char*[])
 {
-    screen.Init(kTitle, kWidth, kHeight);
+    screen.Init(kTitle, kWidth, kHeight, CWindowOptions{.scale = 2, .resizable = true});
     screen.CreateBuffer();
     const CImage stamp = LoadStamp();
 
@@ -109,11 +111,12 @@ int main(int, char*[])
     CImage page{kWidth, kHeight, std::vector<CColor>(size_t(kWidth) * size_t(kHeight), kPaper)};
     Drag drag;
     int ink = 0;
-    CTimer frame;
+    CFrameClock clock;
+    clock.Start(60.0);
 
     while (!input.QuitRequested() && !input.KeyPressed(SDL_SCANCODE_ESCAPE)) {
-        frame.Start();
         input.Update();
+        if (input.KeyPressed(SDL_SCANCODE_F11)) screen.SetFullscreen(!screen.Fullscreen());
 
         for (int i = 0; i < kInkCount; ++i)
             if (input.KeyPressed(SDL_SCANCODE_1 + i)) ink = i;
@@ -145,8 +148,7 @@ int main(int, char*[])
         if (input.KeyPressed(SDL_SCANCODE_S)) SavePage(page);
 
         screen.Present();
-        const float spent = frame.ElapsedMs();
-        if (spent < kFrameMs) Delay(uint32_t(kFrameMs - spent));
+        clock.Wait();
     }
 
     screen.Destroy();

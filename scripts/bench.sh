@@ -12,7 +12,7 @@ reps=${1:-9}
 
 scripts/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench >/dev/null
+cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_pacing_bench >/dev/null
 
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
@@ -58,3 +58,6 @@ for name, (ref, goal) in cases.items():
     ratio = median[ref] / median[name]
     print(f"{name:<16}{median[name]:>10.1f}{ref:>12}{ratio:>13.2f}{goal if goal else '':>7}")
 PY
+
+echo
+SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software build/bench/pacing_bench 600 60

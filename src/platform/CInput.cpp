@@ -1,6 +1,7 @@
 #include "platform/CInput.h"
 
 #include "platform/CSDL.h"
+#include "platform/CScreen.h"
 
 #include <cstring>
 #include <type_traits>
@@ -34,6 +35,14 @@ int32_t ScancodeOf(const SDL_Event& event)
 }
 
 }  // namespace
+
+void CInput::RecordPosition(int32_t x, int32_t y)
+{
+    const CBufferPoint p = screen.BufferPoint(x, y);
+    mouseX = p.pixel.x;
+    mouseY = p.pixel.y;
+    mouseInside = p.inside;
+}
 
 template <int N>
 void CInput::Switches<N>::Begin()
@@ -75,6 +84,9 @@ void CInput::Update()
 {
     buttonsPressed = 0;
     buttonsReleased = 0;
+    windowResized = false;
+    focusGained = false;
+    focusLost = false;
     keys.Begin();
     buttons.Begin();
     SDL_Event event;
@@ -88,8 +100,7 @@ void CInput::Update()
             buttonsPressed |= bit;
             buttonsHeld |= bit;
             buttons.Down(event.button.button);
-            mouseX = event.button.x;
-            mouseY = event.button.y;
+            RecordPosition(event.button.x, event.button.y);
             break;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -101,10 +112,7 @@ void CInput::Update()
         }
         case SDL_MOUSEMOTION:
             // Once a press was seen in this call, the position stays where it happened.
-            if (buttonsPressed == 0) {
-                mouseX = event.motion.x;
-                mouseY = event.motion.y;
-            }
+            if (buttonsPressed == 0) RecordPosition(event.motion.x, event.motion.y);
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat == 0) keys.Down(ScancodeOf(event));
@@ -116,7 +124,15 @@ void CInput::Update()
             // SDL2 itself queues a key-up for each held key before this
             // event (seen with its X11 driver); releasing here covers
             // drivers and programs that do not.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys.ReleaseAll();
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: windowResized = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focusGained = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focusLost = true;
+                keys.ReleaseAll();
+                break;
+            default: break;
+            }
             break;
         default:
             break;

@@ -32,9 +32,23 @@ public:
     uint8_t buttonsHeld = 0;      // down now; carries over between updates
     uint8_t buttonsPressed = 0;   // went down during the latest Update
     uint8_t buttonsReleased = 0;  // came up during the latest Update
-    int32_t mouseX = 0;           // last recorded position, window pixels
+    // The last recorded position. On a screen opened with window options
+    // it is in buffer pixels, whatever the window's scale, size, bars,
+    // full-screen state or pixel density (CScreen::BufferPoint, with the
+    // layout of the latest Present): a position over a bar or off the
+    // window is clamped to the nearest buffer pixel and mouseInside is
+    // false. Otherwise it is in window pixels as SDL2 reports them, which
+    // are the buffer's, unclamped, and mouseInside stays true.
+    int32_t mouseX = 0;
     int32_t mouseY = 0;
     bool quit = false;            // set by the first quit event, never cleared
+    bool mouseInside = true;      // the last recorded position lies on the buffer
+
+    // The window during the latest Update (each cleared at its start):
+    bool windowResized = false;   // its size changed (SDL_WINDOWEVENT_SIZE_CHANGED,
+                                  // also on entering or leaving full-screen)
+    bool focusGained = false;     // it got the keyboard focus
+    bool focusLost = false;       // it lost the keyboard focus (held keys are released)
 
     constexpr CInput() = default;
 
@@ -58,7 +72,8 @@ public:
     // releases update the masks; a press of any button records its
     // position; motion records its position only until the first
     // left/right press of this call. Key and button events update the
-    // states asked for above; everything else is dropped.
+    // states asked for above; window events set the three window flags;
+    // everything else is dropped.
     void Update();
 
 private:
@@ -88,6 +103,9 @@ private:
 
     Switches<kKeyCount> keys;
     Switches<kButtonCount> buttons;
+
+    // Stores a mouse event's window position as the screen maps it.
+    void RecordPosition(int32_t x, int32_t y);
 };
 
 extern constinit CInput input;

@@ -88,6 +88,26 @@ void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
     if (SDL_RenderCopy(renderer, texture, srcrect, dstrect) != 0) Fatal("CSDL::RenderCopy");
 }
 
+void CSDL::GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect)
+{
+    if (SDL_GetDisplayUsableBounds(displayIndex, rect) != 0) Fatal("CSDL::GetDisplayUsableBounds");
+}
+
+void CSDL::GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h)
+{
+    if (SDL_GetRendererOutputSize(renderer, w, h) != 0) Fatal("CSDL::GetRendererOutputSize");
+}
+
+void CSDL::SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode scaleMode)
+{
+    if (SDL_SetTextureScaleMode(texture, scaleMode) != 0) Fatal("CSDL::SetTextureScaleMode");
+}
+
+void CSDL::SetWindowFullscreen(SDL_Window* window, uint32_t flags)
+{
+    if (SDL_SetWindowFullscreen(window, flags) != 0) Fatal("CSDL::SetWindowFullscreen");
+}
+
 void CSDL::DestroyWindow(SDL_Window* window) { SDL_DestroyWindow(window); }
 void CSDL::DestroyRenderer(SDL_Renderer* renderer) { SDL_DestroyRenderer(renderer); }
 void CSDL::DestroyTexture(SDL_Texture* texture) { SDL_DestroyTexture(texture); }
@@ -95,6 +115,8 @@ void CSDL::Quit() { SDL_Quit(); }
 void CSDL::Delay(uint32_t ms) { SDL_Delay(ms); }
 int CSDL::PollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 void CSDL::RenderPresent(SDL_Renderer* renderer) { SDL_RenderPresent(renderer); }
+void CSDL::GetWindowSize(SDL_Window* window, int* w, int* h) { SDL_GetWindowSize(window, w, h); }
+int CSDL::RenderSetVSync(SDL_Renderer* renderer, int vsync) { return SDL_RenderSetVSync(renderer, vsync); }
 uint64_t CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 uint64_t CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
 char* CSDL::GetBasePath() { return SDL_GetBasePath(); }
@@ -103,4 +125,9 @@ void CSDL::free(void* mem) { SDL_free(mem); }
 void CSDL::Fatal(const char* where)
 {
     Exit(where, SDL_GetError());
+}
+
+void CSDL::Fatal(const char* where, const char* cause)
+{
+    Exit(where, cause);
 }

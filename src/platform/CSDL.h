@@ -32,6 +32,10 @@ public:
     void UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch);
     void RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
                     const SDL_Rect* dstrect);
+    void GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect);
+    void GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h);
+    void SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode scaleMode);
+    void SetWindowFullscreen(SDL_Window* window, uint32_t flags);
 
     // Passed straight through.
     void DestroyWindow(SDL_Window* window);
@@ -41,6 +45,9 @@ public:
     void Delay(uint32_t ms);
     int PollEvent(SDL_Event* event);  // non-zero when an event was taken
     void RenderPresent(SDL_Renderer* renderer);
+    void GetWindowSize(SDL_Window* window, int* w, int* h);
+    // SDL2's result: 0 when done, negative when the renderer cannot switch.
+    int RenderSetVSync(SDL_Renderer* renderer, int vsync);
     uint64_t GetPerformanceCounter();
     uint64_t GetPerformanceFrequency();
     // The folder of the running program, ending in a separator, in memory
@@ -51,6 +58,9 @@ public:
     // Prints "Error in <where> : <SDL2's error text>" on standard output and
     // exits with status 1. Nothing is released first.
     [[noreturn]] void Fatal(const char* where);
+    // The same line with the cause given, for failures found by the
+    // framework itself (a call out of order); makes no SDL2 call.
+    [[noreturn]] void Fatal(const char* where, const char* cause);
 };
 
 extern constinit CSDL sdl;

@@ -136,4 +136,32 @@ TEST_F(SpineOnRealSdl, KeyEventsInSdlsQueueUpdateTheKeys)
     screen.Destroy();
 }
 
+// A scaled screen on the real renderer: each buffer pixel shows as a
+// 3x3 block of the same colour.
+TEST_F(SpineOnRealSdl, AScaledScreenShowsEachPixelAsAWholeBlock)
+{
+    constexpr int w = 8, h = 6, scale = 3;
+    screen.Init("scaled", w, h, CWindowOptions{.scale = scale, .resizable = true});
+    screen.CreateBuffer();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) screen.SetPixel(x, y, CColor(uint8_t(x * 30), uint8_t(y * 40), 7, 255));
+    screen.Present();
+    ASSERT_EQ(screen.drawableSize, (CSize{w * scale, h * scale}));
+
+    std::vector<uint32_t> shown(w * scale * h * scale);
+    ASSERT_EQ(SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                   w * scale * 4),
+              0)
+        << SDL_GetError();
+    for (int y = 0; y < h * scale; ++y)
+        for (int x = 0; x < w * scale; ++x)
+            ASSERT_EQ(shown[y * w * scale + x], screen.GetPixel(x / scale, y / scale).packed)
+                << "window pixel " << x << ", " << y;
+    // The software renderer cannot switch vsync on at run time; that is
+    // reported, not fatal.
+    const bool switched = screen.SetVsync(true);
+    EXPECT_EQ(screen.Vsync(), switched);
+    screen.Destroy();
+}
+
 }  // namespace

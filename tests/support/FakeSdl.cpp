@@ -103,6 +103,7 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
 int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
                    const SDL_Rect* dstrect)
 {
+    if (dstrect != nullptr) fake::state().copyDestinations.push_back(*dstrect);
     return Record("SDL_RenderCopy", {Addr(renderer), Addr(texture), Addr(srcrect), Addr(dstrect)})
                ? -1
                : 0;
@@ -112,7 +113,12 @@ void SDL_DestroyWindow(SDL_Window* window) { Record("SDL_DestroyWindow", {Addr(w
 void SDL_DestroyRenderer(SDL_Renderer* renderer) { Record("SDL_DestroyRenderer", {Addr(renderer)}); }
 void SDL_DestroyTexture(SDL_Texture* texture) { Record("SDL_DestroyTexture", {Addr(texture)}); }
 void SDL_Quit(void) { Record("SDL_Quit"); }
-void SDL_Delay(Uint32 ms) { Record("SDL_Delay", {ms}); }
+void SDL_Delay(Uint32 ms)
+{
+    Record("SDL_Delay", {ms});
+    fake::State& s = fake::state();
+    if (s.clock) *s.clock += uint64_t(ms) * s.frequency / 1000 + s.delayOvershoot;
+}
 void SDL_RenderPresent(SDL_Renderer* renderer) { Record("SDL_RenderPresent", {Addr(renderer)}); }
 
 int SDL_PollEvent(SDL_Event* event)
@@ -128,8 +134,14 @@ int SDL_PollEvent(SDL_Event* event)
 Uint64 SDL_GetPerformanceCounter(void)
 {
     Record("SDL_GetPerformanceCounter");
-    std::deque<uint64_t>& q = fake::state().counters;
-    if (q.empty()) return 0;
+    fake::State& s = fake::state();
+    std::deque<uint64_t>& q = s.counters;
+    if (q.empty()) {
+        if (!s.clock) return 0;
+        const uint64_t now = *s.clock;
+        *s.clock += s.counterStep;
+        return now;
+    }
     const uint64_t v = q.front();
     q.pop_front();
     return v;
@@ -139,6 +151,43 @@ Uint64 SDL_GetPerformanceFrequency(void)
 {
     Record("SDL_GetPerformanceFrequency");
     return fake::state().frequency;
+}
+
+int SDL_GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect)
+{
+    if (Record("SDL_GetDisplayUsableBounds", {displayIndex, Addr(rect)})) return -1;
+    *rect = fake::state().usableBounds;
+    return 0;
+}
+
+void SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
+{
+    Record("SDL_GetWindowSize", {Addr(window), Addr(w), Addr(h)});
+    if (w != nullptr) *w = fake::state().windowWidth;
+    if (h != nullptr) *h = fake::state().windowHeight;
+}
+
+int SDL_GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h)
+{
+    if (Record("SDL_GetRendererOutputSize", {Addr(renderer), Addr(w), Addr(h)})) return -1;
+    if (w != nullptr) *w = fake::state().drawableWidth;
+    if (h != nullptr) *h = fake::state().drawableHeight;
+    return 0;
+}
+
+int SDL_SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode scaleMode)
+{
+    return Record("SDL_SetTextureScaleMode", {Addr(texture), int64_t(scaleMode)}) ? -1 : 0;
+}
+
+int SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags)
+{
+    return Record("SDL_SetWindowFullscreen", {Addr(window), flags}) ? -1 : 0;
+}
+
+int SDL_RenderSetVSync(SDL_Renderer* renderer, int vsync)
+{
+    return Record("SDL_RenderSetVSync", {Addr(renderer), vsync}) ? -1 : 0;
 }
 
 const char* SDL_GetCurrentVideoDriver(void)

@@ -35,6 +35,21 @@ struct State {
     std::deque<SDL_Event> events;         // served by SDL_PollEvent
     std::deque<uint64_t> counters;        // served by SDL_GetPerformanceCounter
     uint64_t frequency = 10'000'000;
+    // A running counter for pacing tests: when set, SDL_GetPerformanceCounter
+    // returns *clock and then advances it by counterStep (the time a read
+    // takes), and SDL_Delay(ms) advances it by ms / 1000 s plus
+    // delayOvershoot ticks. The queue above is served first.
+    std::optional<uint64_t> clock;
+    uint64_t counterStep = 0;
+    uint64_t delayOvershoot = 0;
+    // What SDL_GetDisplayUsableBounds, SDL_GetWindowSize and
+    // SDL_GetRendererOutputSize report. SDL_RenderSetVSync fails (returns -1)
+    // when failing names it, like the checked calls.
+    SDL_Rect usableBounds{0, 0, 1920, 1080};
+    int windowWidth = 0, windowHeight = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    // The destination rectangle of each SDL_RenderCopy given one, in order.
+    std::vector<SDL_Rect> copyDestinations;
     int traceFd = -1;                      // when >= 0, each call name is written here at once
     // Runs inside the named call, before it returns; tests use it to look
     // at the world at that moment (e.g. the pixels at upload time).

@@ -1,5 +1,6 @@
 #include "FakeSdl.h"
 #include "platform/CInput.h"
+#include "platform/CScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,91 @@ TEST(CInput, StartsWithNoKeyOrButtonDown)
     ExpectAnswers({}, CInput::kButtonCount, [&](int what, int n) {
         return what == 0 ? fresh.ButtonHeld(n) : what == 1 ? fresh.ButtonPressed(n) : fresh.ButtonReleased(n);
     });
+}
+
+// On a screen opened with window options positions are buffer pixels.
+// The screen here: a 40x30 buffer, and a window of 100x45 coordinates on a
+// high-DPI drawable of 200x90, so the buffer shows at x3 from drawable
+// column 40 (window coordinate 20) to 159 (79.5), with bars either side.
+struct ScaledCase {
+    const char* label;
+    std::vector<SDL_Event> events;
+    int32_t x, y;
+    bool inside;
+};
+
+TEST(CInput, OnAScaledScreenPositionsAreBufferPixelsClampedOverTheBars)
+{
+    const ScaledCase cases[] = {
+        {"motion onto the first block", {Motion(20, 0)}, 0, 0, true},
+        {"motion onto the last pixel", {Motion(79, 44)}, 39, 29, true},
+        {"motion onto the second block", {Motion(22, 2)}, 1, 1, true},
+        {"motion over the left bar", {Motion(5, 10)}, 0, 6, false},
+        {"motion over the right bar", {Motion(90, 44)}, 39, 29, false},
+        {"motion off the window during a drag", {Motion(-30, 60)}, 0, 29, false},
+        {"a press is mapped too", {Down(SDL_BUTTON_LEFT, 50, 20)}, 20, 13, true},
+        {"a press over a bar", {Down(kMiddle, 99, 0)}, 39, 0, false},
+        {"back inside after a bar", {Motion(5, 10), Motion(50, 20)}, 20, 13, true},
+        {"motion after a press is still dropped", {Down(SDL_BUTTON_LEFT, 50, 20), Motion(5, 10)},
+         20, 13, true},
+    };
+    screen = CScreen{};
+    screen.scaled = true;
+    screen.width = 40;
+    screen.height = 30;
+    screen.windowSize = {100, 45};
+    screen.drawableSize = {200, 90};
+    screen.layout = FitBuffer(screen.drawableSize, {40, 30});
+    for (const ScaledCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        fake::state().events.assign(c.events.begin(), c.events.end());
+        CInput in;
+        in.Update();
+        EXPECT_EQ(in.mouseX, c.x);
+        EXPECT_EQ(in.mouseY, c.y);
+        EXPECT_EQ(in.mouseInside, c.inside);
+        // Nothing but the queue is asked.
+        EXPECT_EQ(fake::Names(), std::vector<std::string>(c.events.size() + 1, "SDL_PollEvent"));
+    }
+    screen = CScreen{};
+    fake::Reset();
+}
+
+TEST(CInput, WindowEventsSetTheirFlagsForOneUpdate)
+{
+    struct Flags {
+        bool resized, gained, lost;
+    };
+    struct Step {
+        const char* label;
+        std::vector<SDL_Event> events;
+        Flags expected;
+    };
+    const Step steps[] = {
+        {"size changed", {Window(SDL_WINDOWEVENT_SIZE_CHANGED)}, {true, false, false}},
+        {"cleared by the next Update", {}, {false, false, false}},
+        {"focus gained", {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, {false, true, false}},
+        {"focus lost", {Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {false, false, true}},
+        {"all three in one Update",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_SIZE_CHANGED),
+          Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {true, true, true}},
+        {"other window events set none",
+         {Window(SDL_WINDOWEVENT_MOVED), Window(SDL_WINDOWEVENT_EXPOSED), Window(SDL_WINDOWEVENT_ENTER)},
+         {false, false, false}},
+    };
+    fake::Reset();
+    CInput in;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        fake::state().events.assign(s.events.begin(), s.events.end());
+        in.Update();
+        EXPECT_EQ(in.windowResized, s.expected.resized);
+        EXPECT_EQ(in.focusGained, s.expected.gained);
+        EXPECT_EQ(in.focusLost, s.expected.lost);
+    }
+    fake::Reset();
 }
 
 }  // namespace

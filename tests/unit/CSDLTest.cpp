@@ -18,8 +18,10 @@ namespace {
 
 int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
 
-// A whole screen life that reaches every checked call: Clear without a
-// buffer sets the draw colour and clears, Present with a buffer uploads and copies.
+// Screen lives that reach every checked call: Clear without a buffer sets
+// the draw colour and clears, Present with a buffer uploads and copies; a
+// screen opened with window options also reads the display's bounds and
+// the drawable's size, sets the texture's scale mode and goes full-screen.
 void ScreenLife()
 {
     screen = CScreen{};
@@ -27,6 +29,11 @@ void ScreenLife()
     screen.Clear(CColor(1, 2, 3, 4));
     screen.CreateBuffer();
     screen.Present();
+    screen.Destroy();
+    screen.Init("scaled", 8, 4, CWindowOptions{.scale = 2, .resizable = true});
+    screen.CreateBuffer();
+    screen.Present();
+    screen.SetFullscreen(true);
     screen.Destroy();
 }
 
@@ -85,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"CSDL::RenderClear", "SDL_RenderClear"},
                       FatalCase{"CSDL::CreateTexture", "SDL_CreateTexture"},
                       FatalCase{"CSDL::UpdateTexture", "SDL_UpdateTexture"},
-                      FatalCase{"CSDL::RenderCopy", "SDL_RenderCopy"}),
+                      FatalCase{"CSDL::RenderCopy", "SDL_RenderCopy"},
+                      FatalCase{"CSDL::GetDisplayUsableBounds", "SDL_GetDisplayUsableBounds"},
+                      FatalCase{"CSDL::GetRendererOutputSize", "SDL_GetRendererOutputSize"},
+                      FatalCase{"CSDL::SetTextureScaleMode", "SDL_SetTextureScaleMode"},
+                      FatalCase{"CSDL::SetWindowFullscreen", "SDL_SetWindowFullscreen"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) {
         return std::string(info.param.function).substr(4);
     });
@@ -171,6 +182,7 @@ SDL_Rect rectA{1, 2, 3, 4};
 SDL_Rect rectB{5, 6, 7, 8};
 uint32_t pixelData[16];
 SDL_Event eventRecord;
+int intA, intB;
 const char* const kTitle = "a title";
 
 std::vector<PassCase> PassCases()
@@ -228,6 +240,27 @@ std::vector<PassCase> PassCases()
         {"GetBasePath", [] { return Addr(sdl.GetBasePath()); }, "SDL_GetBasePath", {},
          Addr(fake::FakeBasePath())},
         {"free", [] { sdl.free(pixelData); return int64_t(0); }, "SDL_free", {Addr(pixelData)}, {}},
+        {"GetDisplayUsableBounds", [] { sdl.GetDisplayUsableBounds(2, &rectA); return int64_t(0); },
+         "SDL_GetDisplayUsableBounds", {2, Addr(&rectA)}, {}},
+        {"GetRendererOutputSize",
+         [rd] { sdl.GetRendererOutputSize(rd, &intA, &intB); return int64_t(0); },
+         "SDL_GetRendererOutputSize", {Addr(rd), Addr(&intA), Addr(&intB)}, {}},
+        {"GetWindowSize", [w] { sdl.GetWindowSize(w, &intA, &intB); return int64_t(0); },
+         "SDL_GetWindowSize", {Addr(w), Addr(&intA), Addr(&intB)}, {}},
+        {"SetTextureScaleMode",
+         [t] { sdl.SetTextureScaleMode(t, SDL_ScaleModeBest); return int64_t(0); },
+         "SDL_SetTextureScaleMode", {Addr(t), int64_t(SDL_ScaleModeBest)}, {}},
+        {"SetWindowFullscreen",
+         [w] { sdl.SetWindowFullscreen(w, 0x1001u); return int64_t(0); },
+         "SDL_SetWindowFullscreen", {Addr(w), 0x1001}, {}},
+        {"RenderSetVSync", [rd] { return int64_t(sdl.RenderSetVSync(rd, 1)); },
+         "SDL_RenderSetVSync", {Addr(rd), 1}, 0},
+        {"RenderSetVSyncFailing",
+         [rd] {
+             fake::state().failing = "SDL_RenderSetVSync";
+             return int64_t(sdl.RenderSetVSync(rd, 0));
+         },
+         "SDL_RenderSetVSync", {Addr(rd), 0}, -1},
     };
 }
 

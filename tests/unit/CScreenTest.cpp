@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "FakeSdl.h"
 #include "platform/CScreen.h"
 
@@ -5,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,20 @@ using Names = std::vector<std::string>;
 using Args = std::vector<int64_t>;
 
 int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
+
+}  // namespace
+
+// How GoogleTest shows these in a failure.
+inline void PrintTo(const CBufferPoint& p, std::ostream* os)
+{
+    *os << "(" << p.pixel.x << ", " << p.pixel.y << (p.inside ? ") inside" : ") outside");
+}
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "{" << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1 << "}";
+}
+
+namespace {
 
 const int64_t kWindow = Addr(fake::FakeWindow());
 const int64_t kRenderer = Addr(fake::FakeRenderer());
@@ -195,6 +212,277 @@ TEST_F(CScreenTest, PixelsAreAddressedRowAfterRow)
     screen.width = 7;
     screen.height = 5;
     EXPECT_EQ(screen.Index(3, 2), 17);
+}
+
+// Calls out of order end the process with one line before any SDL2 call.
+struct MisuseCase {
+    const char* label;
+    std::function<void()> before;  // a correct life up to the misuse
+    std::function<void()> misuse;
+    const char* line;  // what standard output receives
+};
+
+void Open() { screen.Init("t", 7, 5); }
+void OpenWithBuffer()
+{
+    Open();
+    screen.CreateBuffer();
+}
+void OpenAndClose()
+{
+    OpenWithBuffer();
+    screen.Destroy();
+}
+void OpenScaled() { screen.Init("t", 7, 5, CWindowOptions{}); }
+void Nothing() {}
+
+const char* const kNotOpen = "the screen is not open; call Init first";
+const char* const kPlain = "the screen was not opened with window options";
+
+std::string Line(const char* method, const char* cause)
+{
+    return std::string("Error in CScreen::") + method + " : " + cause + "\n";
+}
+
+TEST_F(CScreenTest, CallsOutOfOrderEndTheProcessWithOneLineAndNoSdlCall)
+{
+    const std::string initTwice = Line("Init", "the screen is open already; call Destroy first");
+    const std::string bufferTwice = Line("CreateBuffer", "the buffer exists already");
+    const std::string bufferClosed = Line("CreateBuffer", kNotOpen);
+    const std::string clearClosed = Line("Clear", kNotOpen);
+    const std::string presentClosed = Line("Present", kNotOpen);
+    const auto init = [] { screen.Init("again", 3, 3); };
+    const auto buffer = [] { screen.CreateBuffer(); };
+    const auto clear = [] { screen.Clear(CColor()); };
+    const auto present = [] { screen.Present(); };
+    const auto initScaled = [] { screen.Init("again", 3, 3, CWindowOptions{}); };
+    const auto fullscreen = [] { screen.SetFullscreen(true); };
+    const auto vsync = [] { screen.SetVsync(true); };
+    const std::string fullscreenClosed = Line("SetFullscreen", kNotOpen);
+    const std::string vsyncClosed = Line("SetVsync", kNotOpen);
+    const std::string fullscreenPlain = Line("SetFullscreen", kPlain);
+    const std::string vsyncPlain = Line("SetVsync", kPlain);
+    const MisuseCase cases[] = {
+        {"Init on an open screen", Open, init, initTwice.c_str()},
+        {"Init on a buffered screen", OpenWithBuffer, init, initTwice.c_str()},
+        {"CreateBuffer before Init", Nothing, buffer, bufferClosed.c_str()},
+        {"CreateBuffer a second time", OpenWithBuffer, buffer, bufferTwice.c_str()},
+        {"CreateBuffer after Destroy", OpenAndClose, buffer, bufferClosed.c_str()},
+        {"Clear before Init", Nothing, clear, clearClosed.c_str()},
+        {"Clear after Destroy", OpenAndClose, clear, clearClosed.c_str()},
+        {"Present before Init", Nothing, present, presentClosed.c_str()},
+        {"Present after Destroy", OpenAndClose, present, presentClosed.c_str()},
+        {"Init with options on an open screen", Open, initScaled, initTwice.c_str()},
+        {"Init on a screen open with options", OpenScaled, init, initTwice.c_str()},
+        {"SetFullscreen before Init", Nothing, fullscreen, fullscreenClosed.c_str()},
+        {"SetFullscreen without window options", OpenWithBuffer, fullscreen, fullscreenPlain.c_str()},
+        {"SetVsync before Init", Nothing, vsync, vsyncClosed.c_str()},
+        {"SetVsync without window options", Open, vsync, vsyncPlain.c_str()},
+    };
+    for (const MisuseCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen = CScreen{};
+        const testing_support::ChildResult r = testing_support::RunInChild([&c](int sideFd) {
+            c.before();
+            fake::state().traceFd = sideFd;  // from here on every SDL2 call is reported
+            c.misuse();
+            std::printf("returned\n");
+        });
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.line);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.side, "") << "SDL2 calls after the misuse";
+    }
+}
+
+TEST_F(CScreenTest, DestroyOnAClosedScreenDoesNothing)
+{
+    screen.Destroy();
+    EXPECT_EQ(fake::Names(), Names{});
+
+    OpenWithBuffer();
+    screen.Destroy();
+    fake::state().calls.clear();
+    screen.Destroy();
+    EXPECT_EQ(fake::Names(), Names{});
+}
+
+TEST_F(CScreenTest, AfterDestroyTheScreenIsAsConstructedAndOpensAgain)
+{
+    OpenWithBuffer();
+    screen.Destroy();
+    EXPECT_EQ(screen.width, 0);
+    EXPECT_EQ(screen.height, 0);
+    EXPECT_EQ(screen.window, nullptr);
+    EXPECT_EQ(screen.renderer, nullptr);
+    EXPECT_EQ(screen.texture, nullptr);
+    EXPECT_EQ(screen.pixels, nullptr);
+
+    fake::state().calls.clear();
+    screen.Init("again", 4, 3);
+    screen.CreateBuffer();
+    EXPECT_EQ(fake::Names(), (Names{"SDL_Init", "SDL_GetCurrentVideoDriver", "SDL_CreateWindow",
+                                    "SDL_CreateRenderer", "SDL_CreateTexture"}));
+    EXPECT_EQ(fake::CallsTo("SDL_CreateTexture")[0].args, (Args{kRenderer, 0x16362004, 0, 4, 3}));
+    EXPECT_EQ(screen.width, 4);
+    ASSERT_NE(screen.pixels, nullptr);
+}
+
+// Window options: the window's size and flags, the renderer's flags.
+TEST_F(CScreenTest, InitWithOptionsOpensTheWindowAtTheScaleThatFits)
+{
+    constexpr int64_t kShown = 0x4, kResizable = 0x20, kFullscreenDesktop = 0x1001,
+                      kHighDpi = 0x2000, kAccelerated = 0x2, kVsync = 0x4;
+    struct Case {
+        const char* label;
+        CWindowOptions options;
+        SDL_Rect bounds;
+        int64_t windowWidth, windowHeight, windowFlags, rendererFlags;
+    };
+    const Case cases[] = {
+        {"defaults", {}, {0, 0, 1920, 1080}, 320, 180, kShown, kAccelerated},
+        {"x4 fits", {.scale = 4}, {0, 0, 1920, 1080}, 1280, 720, kShown, kAccelerated},
+        {"x4 does not fit, x3 does", {.scale = 4}, {0, 24, 1280, 700}, 960, 540, kShown, kAccelerated},
+        {"nothing fits: x1", {.scale = 3}, {0, 0, 300, 100}, 320, 180, kShown, kAccelerated},
+        {"resizable", {.resizable = true}, {0, 0, 1920, 1080}, 320, 180, kShown | kResizable,
+         kAccelerated},
+        {"full-screen", {.fullscreen = true}, {0, 0, 1920, 1080}, 320, 180,
+         kShown | kFullscreenDesktop, kAccelerated},
+        {"high-DPI", {.highDpi = true}, {0, 0, 1920, 1080}, 320, 180, kShown | kHighDpi, kAccelerated},
+        {"vsync", {.vsync = true}, {0, 0, 1920, 1080}, 320, 180, kShown, kAccelerated | kVsync},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen = CScreen{};
+        fake::state().usableBounds = c.bounds;
+        fake::state().windowWidth = int(c.windowWidth);
+        fake::state().windowHeight = int(c.windowHeight);
+        fake::state().drawableWidth = int(c.windowWidth);
+        fake::state().drawableHeight = int(c.windowHeight);
+        const char* title = "scaled";
+        screen.Init(title, 320, 180, c.options);
+
+        ASSERT_EQ(fake::Names(), (Names{"SDL_Init", "SDL_GetCurrentVideoDriver",
+                                        "SDL_GetDisplayUsableBounds", "SDL_CreateWindow",
+                                        "SDL_CreateRenderer", "SDL_GetWindowSize",
+                                        "SDL_GetRendererOutputSize"}));
+        const std::vector<fake::Call>& calls = fake::state().calls;
+        EXPECT_EQ(calls[0].args, (Args{0x21}));
+        EXPECT_EQ(calls[2].args[0], 0) << "the first display";
+        EXPECT_EQ(calls[3].args, (Args{Addr(title), 0x1FFF0000, 0x1FFF0000, c.windowWidth,
+                                       c.windowHeight, c.windowFlags}));
+        EXPECT_EQ(calls[4].args, (Args{kWindow, -1, c.rendererFlags}));
+        EXPECT_EQ(screen.width, 320);
+        EXPECT_EQ(screen.height, 180);
+        EXPECT_TRUE(screen.scaled);
+        EXPECT_EQ(screen.Fullscreen(), c.options.fullscreen);
+        EXPECT_EQ(screen.Vsync(), c.options.vsync);
+        // Opened at a whole scale, the buffer fills the window.
+        EXPECT_EQ(screen.layout.dest, (CRect{0, 0, int32_t(c.windowWidth), int32_t(c.windowHeight)}));
+    }
+}
+
+TEST_F(CScreenTest, AScaledScreensTextureIsDrawnNearestNeighbour)
+{
+    screen.Init("t", 40, 30, CWindowOptions{.scale = 3});
+    fake::state().calls.clear();
+    screen.CreateBuffer();
+    ASSERT_EQ(fake::Names(), (Names{"SDL_CreateTexture", "SDL_SetTextureScaleMode"}));
+    EXPECT_EQ(fake::state().calls[1].args, (Args{kTexture, int64_t(SDL_ScaleModeNearest)}));
+}
+
+TEST_F(CScreenTest, PresentOnAScaledScreenFitsTheBufferToTheDrawableWithBlackBars)
+{
+    struct Case {
+        const char* label;
+        int windowWidth, windowHeight, drawableWidth, drawableHeight;
+        SDL_Rect dest;
+    };
+    // A 40x30 buffer.
+    const Case cases[] = {
+        {"exact x3", 120, 90, 120, 90, {0, 0, 120, 90}},
+        {"resized wider: bars left and right", 200, 90, 200, 90, {40, 0, 120, 90}},
+        {"high-DPI: the drawable decides", 100, 45, 200, 90, {40, 0, 120, 90}},
+        {"smaller than the buffer: x1, centred, cut", 30, 20, 30, 20, {-5, -5, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen = CScreen{};
+        screen.Init("t", 40, 30, CWindowOptions{.scale = 3, .resizable = true});
+        screen.CreateBuffer();
+        fake::state().calls.clear();
+        fake::state().windowWidth = c.windowWidth;
+        fake::state().windowHeight = c.windowHeight;
+        fake::state().drawableWidth = c.drawableWidth;
+        fake::state().drawableHeight = c.drawableHeight;
+
+        screen.Present();
+
+        ASSERT_EQ(fake::Names(), (Names{"SDL_GetWindowSize", "SDL_GetRendererOutputSize",
+                                        "SDL_UpdateTexture", "SDL_SetRenderDrawColor",
+                                        "SDL_RenderClear", "SDL_RenderCopy", "SDL_RenderPresent"}));
+        const std::vector<fake::Call>& calls = fake::state().calls;
+        EXPECT_EQ(calls[2].args, (Args{kTexture, 0, Addr(screen.pixels), 40 * 4}));
+        EXPECT_EQ(calls[3].args, (Args{kRenderer, 0, 0, 0, 255}));
+        EXPECT_EQ(calls[5].args[1], kTexture);
+        EXPECT_EQ(calls[5].args[2], 0) << "the whole texture";
+        ASSERT_EQ(fake::state().copyDestinations.size(), 1u);
+        const SDL_Rect& d = fake::state().copyDestinations[0];
+        EXPECT_EQ((Args{d.x, d.y, d.w, d.h}), (Args{c.dest.x, c.dest.y, c.dest.w, c.dest.h}));
+        EXPECT_EQ(screen.windowSize, (CSize{c.windowWidth, c.windowHeight}));
+        EXPECT_EQ(screen.drawableSize, (CSize{c.drawableWidth, c.drawableHeight}));
+        delete[] screen.pixels;
+        screen.pixels = nullptr;
+    }
+}
+
+TEST_F(CScreenTest, BufferPointFollowsTheLatestPresentsLayout)
+{
+    // Unscaled: window pixels are buffer pixels, whatever they are.
+    screen.Init("t", 40, 30);
+    EXPECT_EQ(screen.BufferPoint(-7, 500), (CBufferPoint{{-7, 500}, true}));
+    screen.Destroy();
+
+    fake::state().windowWidth = fake::state().drawableWidth = 120;
+    fake::state().windowHeight = fake::state().drawableHeight = 90;
+    screen.Init("t", 40, 30, CWindowOptions{.scale = 3, .resizable = true});
+    screen.CreateBuffer();
+    EXPECT_EQ(screen.BufferPoint(43, 3), (CBufferPoint{{14, 1}, true})) << "Init's layout";
+    // Resized: the picture on show, and so the mapping, change with the next Present.
+    fake::state().windowWidth = fake::state().drawableWidth = 200;
+    EXPECT_EQ(screen.BufferPoint(43, 3), (CBufferPoint{{14, 1}, true}));
+    screen.Present();
+    EXPECT_EQ(screen.BufferPoint(43, 3), (CBufferPoint{{1, 1}, true}));
+    EXPECT_EQ(screen.BufferPoint(20, 3), (CBufferPoint{{0, 1}, false}));
+}
+
+TEST_F(CScreenTest, FullscreenAndVsyncSwitchAtRunTime)
+{
+    screen.Init("t", 40, 30, CWindowOptions{.scale = 3});
+    fake::state().calls.clear();
+
+    screen.SetFullscreen(true);
+    EXPECT_TRUE(screen.Fullscreen());
+    screen.SetFullscreen(false);
+    EXPECT_FALSE(screen.Fullscreen());
+    EXPECT_TRUE(screen.SetVsync(true));
+    EXPECT_TRUE(screen.Vsync());
+    fake::state().failing = "SDL_RenderSetVSync";
+    EXPECT_FALSE(screen.SetVsync(false));
+    EXPECT_TRUE(screen.Vsync()) << "unchanged when the renderer cannot switch";
+
+    const std::vector<fake::Call>& calls = fake::state().calls;
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].name, "SDL_SetWindowFullscreen");
+    EXPECT_EQ(calls[0].args, (Args{kWindow, 0x1001}));
+    EXPECT_EQ(calls[1].args, (Args{kWindow, 0}));
+    EXPECT_EQ(calls[2].name, "SDL_RenderSetVSync");
+    EXPECT_EQ(calls[2].args, (Args{kRenderer, 1}));
+    EXPECT_EQ(calls[3].args, (Args{kRenderer, 0}));
 }
 
 }  // namespace

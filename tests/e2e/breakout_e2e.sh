@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The breakout example under a private X server, played for a few seconds
+# on a clock that moves only when this test moves it: libfaketime reads the
+# time from a file at every call, the game takes 10 steps for each tenth of
+# a second the test adds, and keys change only while the clock stands
+# still. So the game plays the same every run, however fast the machine:
+#   - Right held for half a second moves the paddle; Space launches the
+#     ball; two seconds of play; P pauses: the window, shown at twice the
+#     buffer's size, equals the golden picture pixel for pixel;
+#   - Escape ends it with status 0.
+# Usage: breakout_e2e.sh BREAKOUT GOLDEN-PNG
+# LUMORB_UPDATE_GOLDEN=1 writes the window's picture as the golden one.
+set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
+game=$(realpath "$1")
+golden=$2
+title="Lumorb breakout"
+faketime_lib=$(find /usr/lib -path '*/faketime/libfaketime.so.1' | head -n1)
+[[ -n $faketime_lib ]] || { echo "FAIL: libfaketime not found" >&2; exit 1; }
+
+x_setup
+x_start_server
+clock=$X_TMP/clock
+tenths=0
+set_clock() { printf '2026-12-14 10:%02d:%02d.%d\n' $((tenths / 600)) $((tenths / 10 % 60)) $((tenths % 10)) >"$clock"; }
+# advance TENTHS: moves the clock on a tenth of a second at a time, each
+# step long enough in real time for a frame to see it alone.
+advance() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    tenths=$((tenths + 1))
+    set_clock
+    sleep 0.1
+  done
+}
+set_clock
+x_start_demo env FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1 LD_PRELOAD="$faketime_lib" "$game"
+x_wait_window "$title"
+xdotool windowfocus --sync "$X_WINDOW"
+sleep 0.3
+key() { xdotool key "$1" && sleep 0.2; }
+
+xdotool keydown Right && sleep 0.2
+advance 5
+xdotool keyup Right && sleep 0.2
+key space
+advance 20
+key p
+
+x_capture "$X_WINDOW" "$X_TMP/paused.png"
+[[ $(identify -format '%wx%h' "$X_TMP/paused.png") == 640x480 ]] ||
+  x_fail "the window is $(identify -format '%wx%h' "$X_TMP/paused.png"), not 640x480"
+if [[ ${LUMORB_UPDATE_GOLDEN:-} == 1 ]]; then
+  convert "$X_TMP/paused.png" -alpha off -strip -define png:exclude-chunks=date,time "PNG24:$golden"
+else
+  compare -metric AE -alpha off "$golden" "$X_TMP/paused.png" null: 2>"$X_TMP/ae" ||
+    x_fail "the paused game differs from $golden in $(<"$X_TMP/ae") pixels"
+fi
+
+key Escape
+x_wait_exit "$X_DEMO" 10
+[[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS after Escape" "$X_TMP/err"
