@@ -75,14 +75,22 @@ w__client_env() {
   [[ -z $W_DRIVER ]] || W_ENV+=(SDL_VIDEODRIVER="$W_DRIVER")
 }
 
-# w_run COMMAND...: x_start_demo as a Wayland client. w_run_at WHEN COMMAND...: the same with the wall clock
-# frozen (x_start_demo_at).
+# w_run COMMAND...: x_start_demo as a Wayland client.
 w_run() { w__client_env; x_start_demo "${W_ENV[@]}" "$@"; }
+
+# w_run_at WHEN COMMAND...: the same with the wall clock frozen at WHEN
+# (UTC), as x_start_demo_at does, but with libfaketime loaded straight into
+# the program: $X_DEMO is then the program itself, which the clean-up must
+# stop before Weston. (faketime(1) would be a parent that dies of SIGTERM
+# and leaves the program running; SDL2 2.26.5 with libdecor does not end
+# when its compositor goes, it spins.)
 w_run_at() {
-  local when=$1
+  local when=$1 lib
   shift
+  lib=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
   w__client_env
-  x_start_demo_at "$when" "${W_ENV[@]}" "$@"
+  x_start_demo "${W_ENV[@]}" TZ=UTC LD_PRELOAD="$lib" FAKETIME="$when" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"
 }
 
 # w_capture FILE: Weston's output, as shown.
@@ -137,7 +145,7 @@ expect_eq() { [[ $1 == "$2" ]] || x_fail "$3: got '$1', expected '$2'"; }
 
 # w_expect_exit STATUS WHAT: the client ends within 10 s with STATUS.
 w_expect_exit() {
-  x_wait_exit "$X_DEMO" 10 || return 1
+  x_wait_exit "$X_DEMO" 10 || { x_fail "its standard error:" "$X_TMP/err"; return 1; }
   [[ $X_STATUS == "$1" ]] || x_fail "exit status $X_STATUS $2, expected $1" "$X_TMP/err"
 }
 
