@@ -87,7 +87,7 @@ w_run() { w__client_env; x_start_demo "${W_ENV[@]}" "$@"; }
 w_run_at() {
   local when=$1 lib
   shift
-  lib=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
+  lib=$(dpkg -L "libfaketime:$(dpkg --print-architecture)" | grep '/libfaketime\.so\.1$')
   w__client_env
   x_start_demo "${W_ENV[@]}" TZ=UTC LD_PRELOAD="$lib" FAKETIME="$when" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"
@@ -153,7 +153,7 @@ case_name=$1
 program=$(realpath "$2")
 field_image=${3:-}
 
-x_setup; trap 'rm -rf /tmp/wdbg; cp -r $X_TMP /tmp/wdbg; x_cleanup' EXIT
+x_setup
 case $case_name in
 picture)
   # The demo seeds rand() with time(NULL): with the wall clock frozen at a
