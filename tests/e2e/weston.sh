@@ -111,6 +111,16 @@ w__shown() {
   [[ $colours != *" $W_BACKGROUND "* ]]
 }
 
+# w_wait_picture FILE WHAT: waits until the output equals the picture in
+# FILE, pixel for pixel.
+w_wait_picture() {
+  w__same() {
+    w_capture "$X_TMP/shot.png" && compare -metric AE "$1" "$X_TMP/shot.png" null: 2>"$X_TMP/ae"
+  }
+  x_wait_for "$X_TIMEOUT" w__same "$1" ||
+    x_fail "the output differs from $2 in $(<"$X_TMP/ae") pixels" "$X_TMP/import.log"
+}
+
 # w_wait_window: waits until the window's content fills the output.
 w_wait_window() {
   x_wait_for "$X_TIMEOUT" w__shown && return 0
@@ -164,12 +174,7 @@ picture)
   w_start 600 600 --no-input
   w_run_at "$when" "$program"
   w_wait_window
-  same_picture() {
-    w_capture "$X_TMP/shot.png" &&
-      compare -metric AE "$X_TMP/expected.ppm" "$X_TMP/shot.png" null: 2>"$X_TMP/ae"
-  }
-  x_wait_for "$X_TIMEOUT" same_picture ||
-    x_fail "the window differs from the field for seed $seed in $(<"$X_TMP/ae") pixels" "$X_TMP/import.log"
+  w_wait_picture "$X_TMP/expected.ppm" "the field for seed $seed"
   ;;
 close)
   # As a user does: the window dragged down with Super and the left
