@@ -41,9 +41,10 @@ x_wait_for() {
   done
 }
 
-# x_start_server: starts Xvfb (depth 24) on a free display and exports DISPLAY.
+# x_start_server [WIDTHxHEIGHT]: starts Xvfb (depth 24, 1024x768 unless
+# given) on a free display and exports DISPLAY.
 x_start_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp \
     3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
   X_PIDS+=($!)
   x_wait_for "$X_TIMEOUT" test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; return 1; }
