@@ -44,7 +44,7 @@ xdotool keydown Right && sleep 0.2
 advance 5
 xdotool keyup Right && sleep 0.2
 key space
-advance 20
+advance 14
 key p
 
 x_capture "$X_WINDOW" "$X_TMP/paused.png"

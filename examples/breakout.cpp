@@ -1,0 +1,261 @@
+// Breakout: a small complete game on the framework.
+//
+//   Left, Right   move the paddle (A and D too)
+//   Space         launches the ball
+//   P             pauses and resumes
+//   F11           fullscreen on and off
+//   Escape        quits, as closing the window does
+//
+// The game runs in fixed steps of 10 ms measured with the stopwatch, so that
+// it plays the same at any frame rate; frames are paced to about 60 a
+// second. The bricks, the paddle and the ball come from one sprite sheet,
+// breakout-sprites.png, read from the program's own folder: one grey brick
+// tinted for each row, soft edges blended over the background.
+
+#include <lumorb/draw/Blit.h>
+#include <lumorb/draw/CImage.h>
+#include <lumorb/draw/Raster.h>
+#include <lumorb/draw/Shapes.h>
+#include <lumorb/draw/Text.h>
+#include <lumorb/platform/CInput.h>
+#include <lumorb/platform/CSDL.h>
+#include <lumorb/platform/CScreen.h>
+#include <lumorb/platform/CTimer.h>
+#include <lumorb/platform/Delay.h>
+
+#include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 240;
+constexpr float kStepMs = 10.0f;   // one update of the game
+constexpr int kMaxSteps = 25;      // catch-up cap: a longer stall is dropped
+constexpr float kFrameMs = 1000.0f / 60.0f;
+
+// The sprite sheet's frames.
+constexpr CRect kBrickFrame{0, 0, 28, 10};
+constexpr CRect kPaddleFrame{0, 12, 40, 20};
+constexpr CRect kBallFrame{44, 12, 52, 20};
+constexpr int32_t kBall = 8;  // the ball's side, as its frame's
+
+constexpr int kColumns = 10;
+constexpr int kRows = 5;
+constexpr int32_t kBrickW = 28, kBrickH = 10, kBrickLeft = 2, kBrickTop = 34, kBrickPitchX = 32,
+                  kBrickPitchY = 14;
+constexpr CColor kRowTints[kRows] = {CColor{0xFFE74C3Cu}, CColor{0xFFF39C12u}, CColor{0xFFF4D03Fu},
+                                     CColor{0xFF58D68Du}, CColor{0xFF5DADE2u}};
+constexpr int32_t kPaddleW = 40, kPaddleH = 8, kPaddleY = 222;
+constexpr float kPaddleSpeed = 2.4f;  // pixels a step
+constexpr float kBallSpeed = 1.6f;
+
+constexpr CColor kBackgroundTop{0xFF101830u};
+constexpr CColor kBackgroundBottom{0xFF2C1E3Au};
+constexpr CColor kWhite{0xFFFFFFFFu};
+constexpr CColor kDim{0xA0000000u};  // the pause overlay: black at alpha 160
+
+enum class Phase { Serving, Playing, Won, Lost };
+
+struct Game {
+    bool bricks[kRows][kColumns];
+    float paddleX = (kWidth - kPaddleW) / 2.0f;
+    float ballX = 0, ballY = 0, ballDx = 0, ballDy = 0;
+    int score = 0;
+    int lives = 3;
+    Phase phase = Phase::Serving;
+    bool paused = false;
+};
+
+void NewGame(Game& game)
+{
+    game = Game{};
+    for (auto& row : game.bricks) std::fill(std::begin(row), std::end(row), true);
+}
+
+int BricksLeft(const Game& game)
+{
+    int left = 0;
+    for (const auto& row : game.bricks) left += int(std::count(std::begin(row), std::end(row), true));
+    return left;
+}
+
+bool Held(SDL_Scancode a, SDL_Scancode b) { return input.KeyHeld(a) || input.KeyHeld(b); }
+
+// Bounces the ball off the first brick it overlaps, on the axis of the
+// smaller overlap, and takes the brick away.
+void HitBricks(Game& game)
+{
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            if (!game.bricks[r][c]) continue;
+            const float x0 = float(kBrickLeft + c * kBrickPitchX), y0 = float(kBrickTop + r * kBrickPitchY);
+            const float overlapX = std::min(game.ballX + kBall, x0 + kBrickW) - std::max(game.ballX, x0);
+            const float overlapY = std::min(game.ballY + kBall, y0 + kBrickH) - std::max(game.ballY, y0);
+            if (overlapX <= 0 || overlapY <= 0) continue;
+            game.bricks[r][c] = false;
+            game.score += 10 * (kRows - r);
+            if (overlapX < overlapY) {
+                game.ballDx = -game.ballDx;
+            } else {
+                game.ballDy = -game.ballDy;
+            }
+            return;
+        }
+}
+
+// One 10 ms step of the game.
+void Step(Game& game)
+{
+    if (game.paused || game.phase == Phase::Won || game.phase == Phase::Lost) return;
+    const float move = (Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) ? kPaddleSpeed : 0.0f) -
+                       (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? kPaddleSpeed : 0.0f);
+    game.paddleX = std::clamp(game.paddleX + move, 0.0f, float(kWidth - kPaddleW));
+    if (game.phase == Phase::Serving) {
+        game.ballX = game.paddleX + (kPaddleW - kBall) / 2.0f;
+        game.ballY = float(kPaddleY - kBall);
+        return;
+    }
+    game.ballX += game.ballDx;
+    game.ballY += game.ballDy;
+    // The walls and the line under the score send it back.
+    if (game.ballX < 0) {
+        game.ballX = 0;
+        game.ballDx = std::fabs(game.ballDx);
+    }
+    if (game.ballX > kWidth - kBall) {
+        game.ballX = float(kWidth - kBall);
+        game.ballDx = -std::fabs(game.ballDx);
+    }
+    if (game.ballY < 12) {
+        game.ballY = 12;
+        game.ballDy = std::fabs(game.ballDy);
+    }
+    // The paddle sends the ball up at an angle set by where it was hit.
+    if (game.ballDy > 0 && game.ballY + kBall >= kPaddleY && game.ballY + kBall <= kPaddleY + kPaddleH &&
+        game.ballX + kBall > game.paddleX && game.ballX < game.paddleX + kPaddleW) {
+        const float offset = (game.ballX + kBall / 2.0f - (game.paddleX + kPaddleW / 2.0f)) / (kPaddleW / 2.0f);
+        const float angle = std::clamp(offset, -1.0f, 1.0f);  // radians: up to about 57 degrees
+        game.ballDx = kBallSpeed * std::sin(angle);
+        game.ballDy = -kBallSpeed * std::cos(angle);
+        game.ballY = float(kPaddleY - kBall);
+    }
+    HitBricks(game);
+    if (BricksLeft(game) == 0) game.phase = Phase::Won;
+    if (game.ballY > kHeight) {
+        game.phase = --game.lives > 0 ? Phase::Serving : Phase::Lost;
+    }
+}
+
+// Text centred on row y, at a whole-number scale.
+void Centred(const CView& view, int32_t y, const std::string& text, int32_t scale, CColor color)
+{
+    const CSize size = TextSize(text, scale);
+    DrawText(view, (kWidth - size.width) / 2, y, text, color, scale);
+}
+
+void Draw(const CView& view, const Game& game, const CImage& sheet)
+{
+    // A vertical gradient, one row at a time.
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const uint32_t t = uint32_t(y * 255 / (kHeight - 1));
+        const auto mix = [t](uint8_t a, uint8_t b) { return uint8_t((a * (255 - t) + b * t + 127) / 255); };
+        const CColor row(mix(kBackgroundTop.R(), kBackgroundBottom.R()), mix(kBackgroundTop.G(), kBackgroundBottom.G()),
+                         mix(kBackgroundTop.B(), kBackgroundBottom.B()), 255);
+        FillRect(view, 0, y, kWidth, y + 1, row);
+    }
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            if (game.bricks[r][c])
+                Blit(view, sheet, kBrickLeft + c * kBrickPitchX, kBrickTop + r * kBrickPitchY,
+                     {.source = kBrickFrame, .tint = kRowTints[r], .mode = BlendMode::Alpha});
+    Blit(view, sheet, int32_t(game.paddleX), kPaddleY, {.source = kPaddleFrame, .mode = BlendMode::Alpha});
+    if (game.phase == Phase::Serving || game.phase == Phase::Playing) {
+        // A soft shadow under the ball, then the ball.
+        FillCircle(view, int32_t(game.ballX) + kBall / 2 + 1, int32_t(game.ballY) + kBall / 2 + 2, 3,
+                   CColor{0x60000000u}, BlendMode::Alpha);
+        Blit(view, sheet, int32_t(game.ballX), int32_t(game.ballY), {.source = kBallFrame, .mode = BlendMode::Alpha});
+    }
+    DrawText(view, 4, 2, "SCORE " + std::to_string(game.score), kWhite);
+    const std::string lives = "LIVES " + std::to_string(game.lives);
+    DrawText(view, kWidth - 4 - TextSize(lives).width, 2, lives, kWhite);
+    DrawLine(view, 0, 11, kWidth - 1, 11, CColor{0x80FFFFFFu}, BlendMode::Alpha);
+
+    if (game.phase == Phase::Serving && !game.paused) Centred(view, 150, "Space to launch", 1, kWhite);
+    if (game.phase == Phase::Won || game.phase == Phase::Lost || game.paused) {
+        FillRect(view, 0, 0, kWidth, kHeight, kDim, BlendMode::Alpha);
+        const char* title = game.paused ? "Paused" : game.phase == Phase::Won ? "You win!" : "Game over";
+        Centred(view, 96, title, 3, kWhite);
+        Centred(view, 140, game.paused ? "P to play on" : "Space for a new game", 1, kWhite);
+    }
+}
+
+// The sprite sheet from the program's folder; the program cannot run
+// without it.
+bool LoadSheet(CImage& sheet)
+{
+    std::string path = "breakout-sprites.png";
+    if (char* base = sdl.GetBasePath()) {
+        path = base + path;
+        sdl.free(base);
+    }
+    std::string error;
+    if (LoadImageFile(path.c_str(), sheet, error)) return true;
+    std::printf("%s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int, char**)
+{
+    screen.Init("Lumorb breakout", kWidth, kHeight, CWindowOptions{.scale = 2, .resizable = true});
+    screen.CreateBuffer();
+    CImage sheet;
+    if (!LoadSheet(sheet)) {
+        screen.Destroy();
+        return 1;
+    }
+    Game game;
+    NewGame(game);
+
+    CTimer clock, frame;
+    clock.Start();
+    float simulatedMs = 0;
+    while (!input.QuitRequested() && !input.KeyPressed(SDL_SCANCODE_ESCAPE)) {
+        frame.Start();
+        input.Update();
+        if (input.KeyPressed(SDL_SCANCODE_F11)) screen.SetFullscreen(!screen.Fullscreen());
+        if (input.KeyPressed(SDL_SCANCODE_P) && (game.phase == Phase::Playing || game.phase == Phase::Serving))
+            game.paused = !game.paused;
+        if (input.KeyPressed(SDL_SCANCODE_SPACE) && !game.paused) {
+            if (game.phase == Phase::Serving) {
+                game.phase = Phase::Playing;
+                game.ballDx = kBallSpeed * 0.6f;
+                game.ballDy = -kBallSpeed * 0.8f;
+            } else if (game.phase == Phase::Won || game.phase == Phase::Lost) {
+                NewGame(game);
+            }
+        }
+        // The steps that the time since the last frame calls for.
+        const float now = clock.ElapsedMs();
+        int steps = 0;
+        for (; simulatedMs + kStepMs <= now && steps < kMaxSteps; ++steps) {
+            Step(game);
+            simulatedMs += kStepMs;
+        }
+        if (steps == kMaxSteps) simulatedMs = now;
+
+        Draw(screen.View(), game, sheet);
+        screen.Present();
+        const float spent = frame.ElapsedMs();
+        if (spent < kFrameMs) Delay(uint32_t(kFrameMs - spent));
+    }
+    screen.Destroy();
+    return 0;
+}
