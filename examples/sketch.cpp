@@ -1,6 +1,9 @@
 // Sketch: a small drawing program on the framework.
 //
-//   left drag     a straight line from where the button went down to where it came up
+//   left drag     a straight line from where the button went down to where it
+//                 came up, or with the circle tool a circle centred where it
+//                 went down, through where it came up
+//   L, O          pick the left button's tool: line or circle
 //   right drag    a rectangle outline with those two corners
 //   right click   (no drag) clears the page
 //   middle click  stamps the sprite sketch-stamp.png, centred on the pointer
@@ -12,22 +15,27 @@
 //   Escape        quits, as closing the window does
 //
 // The shape follows the mouse while the button is held and stays when it is
-// released. The window opens at twice the page's size where that fits the
+// released. A bar along the bottom of the window shows the ink, the tool
+// and the keys; it is not part of the page. The window opens at twice the page's size where that fits the
 // display, else at its size, and can be resized; the page keeps its size and
 // is shown at the largest whole scale that fits. Frames are paced to 60 per
 // second. The sprite is read from the program's own folder, where the build
 // puts it.
 
+#include <lumorb/draw/Blit.h>
 #include <lumorb/draw/CImage.h>
+#include <lumorb/draw/Raster.h>
+#include <lumorb/draw/Shapes.h>
+#include <lumorb/draw/Text.h>
+#include <lumorb/platform/CFrameClock.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CSDL.h>
 #include <lumorb/platform/CScreen.h>
-#include <lumorb/platform/CFrameClock.h>
-#include <lumorb/platform/Raster.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -47,24 +55,50 @@ constexpr CColor kInks[] = {CColor{0xFF1B3A6Bu}, CColor{0xFFC0392Bu}, CColor{0xF
                             CColor{0xFF7D3C98u}, CColor{0xFFD68910u}, CColor{0xFF17202Au}};
 constexpr int kInkCount = int(sizeof kInks / sizeof kInks[0]);
 
-enum class Tool { None, Line, Box };
+// The status bar: the bottom rows of the window, over the page.
+constexpr int32_t kBarTop = kHeight - kFontCellHeight - 2;
+constexpr CColor kBar{0xC0202020u};  // dark grey at alpha 192, blended over the page
+constexpr CColor kBarText{0xFFF4F0E6u};
+
+enum class Tool { None, Line, Circle, Box };
 
 struct Drag {
     Tool tool = Tool::None;
     int32_t x0 = 0, y0 = 0;  // where the button went down
 };
 
-uint8_t ButtonOf(Tool tool) { return tool == Tool::Line ? CInput::kLeft : CInput::kRight; }
+uint8_t ButtonOf(Tool tool) { return tool == Tool::Box ? CInput::kRight : CInput::kLeft; }
 
-void DrawShape(const Drag& drag, int32_t x1, int32_t y1, CColor ink)
+void DrawShape(const CView& view, const Drag& drag, int32_t x1, int32_t y1, CColor ink)
 {
-    if (drag.tool == Tool::Line) {
-        DrawLine(drag.x0, drag.y0, x1, y1, ink);
-    } else {
-        // Outline the box spanned by both corners, whichever way the drag went.
-        DrawRect(std::min(drag.x0, x1), std::min(drag.y0, y1), std::max(drag.x0, x1),
-                 std::max(drag.y0, y1), ink);
+    switch (drag.tool) {
+    case Tool::Line: DrawLine(view, drag.x0, drag.y0, x1, y1, ink); break;
+    case Tool::Circle: {
+        const double dx = x1 - drag.x0, dy = y1 - drag.y0;
+        DrawCircle(view, drag.x0, drag.y0, int32_t(std::lround(std::sqrt(dx * dx + dy * dy))), ink);
+        break;
     }
+    case Tool::Box:
+        // Outline the box spanned by both corners, whichever way the drag went.
+        DrawRect(view, std::min(drag.x0, x1), std::min(drag.y0, y1), std::max(drag.x0, x1),
+                 std::max(drag.y0, y1), ink);
+        break;
+    case Tool::None: break;
+    }
+}
+
+// The bar along the bottom: the ink as a swatch, the left button's tool and
+// the keys, in the built-in font.
+void DrawBar(const CView& view, CColor ink, Tool leftTool)
+{
+    FillRect(view, 0, kBarTop, kWidth, kHeight, kBar, BlendMode::Alpha);
+    DrawText(view, 4, kBarTop + 1, "Ink", kBarText);
+    FillRect(view, 26, kBarTop + 3, 40, kHeight - 3, ink);
+    DrawRect(view, 25, kBarTop + 2, 40, kHeight - 3, kBarText);
+    const std::string keys = std::string(leftTool == Tool::Line ? "Left: line" : "Left: circle") +
+                             "  L/O: line/circle  Right: box  Middle: stamp  1-6: ink  C: clear  "
+                             "S: save  F11  Esc";
+    DrawText(view, 46, kBarTop + 1, keys, kBarText);
 }
 
 void Say(const std::string& line)
@@ -107,9 +141,12 @@ int main(int, char*[])
     screen.CreateBuffer();
     const CImage stamp = LoadStamp();
 
-    // The finished drawing; each frame starts from it and adds the shape in progress.
+    // The finished drawing; each frame shows it and adds the shape in
+    // progress and the bar.
     CImage page{kWidth, kHeight, std::vector<CColor>(size_t(kWidth) * size_t(kHeight), kPaper)};
+    const CView paper(page);
     Drag drag;
+    Tool leftTool = Tool::Line;
     int ink = 0;
     CFrameClock clock;
     clock.Start(60.0);
@@ -120,33 +157,33 @@ int main(int, char*[])
 
         for (int i = 0; i < kInkCount; ++i)
             if (input.KeyPressed(SDL_SCANCODE_1 + i)) ink = i;
+        if (input.KeyPressed(SDL_SCANCODE_L)) leftTool = Tool::Line;
+        if (input.KeyPressed(SDL_SCANCODE_O)) leftTool = Tool::Circle;
         if (input.KeyPressed(SDL_SCANCODE_C)) std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
-        if (drag.tool == Tool::None && input.ButtonPressed(SDL_BUTTON_MIDDLE)) {
-            Blit(page, 0, 0);
-            Blit(stamp, input.mouseX - stamp.width / 2, input.mouseY - stamp.height / 2);
-            page = CaptureScreen();
-        }
+        if (drag.tool == Tool::None && input.ButtonPressed(SDL_BUTTON_MIDDLE))
+            Blit(paper, stamp, input.mouseX - stamp.width / 2, input.mouseY - stamp.height / 2,
+                 {.mode = BlendMode::Alpha});
         if (drag.tool == Tool::None && input.buttonsPressed != 0) {
-            drag.tool = (input.buttonsPressed & CInput::kLeft) ? Tool::Line : Tool::Box;
+            drag.tool = (input.buttonsPressed & CInput::kLeft) ? leftTool : Tool::Box;
             drag.x0 = input.mouseX;
             drag.y0 = input.mouseY;
         }
 
-        Blit(page, 0, 0);
-        if (drag.tool != Tool::None) {
-            const bool released = (input.buttonsReleased & ButtonOf(drag.tool)) != 0;
+        const CView view = screen.View();
+        if (drag.tool != Tool::None && (input.buttonsReleased & ButtonOf(drag.tool)) != 0) {
             const bool clicked = input.mouseX == drag.x0 && input.mouseY == drag.y0;
-            if (released && drag.tool == Tool::Box && clicked) {
+            if (drag.tool == Tool::Box && clicked) {
                 std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
-                Blit(page, 0, 0);
             } else {
-                DrawShape(drag, input.mouseX, input.mouseY, kInks[ink]);
-                if (released) page = CaptureScreen();
+                DrawShape(paper, drag, input.mouseX, input.mouseY, kInks[ink]);
             }
-            if (released) drag.tool = Tool::None;
+            drag.tool = Tool::None;
         }
         if (input.KeyPressed(SDL_SCANCODE_S)) SavePage(page);
 
+        Blit(view, page, 0, 0, {.mode = BlendMode::Replace});
+        DrawShape(view, drag, input.mouseX, input.mouseY, kInks[ink]);
+        DrawBar(view, kInks[ink], leftTool);
         screen.Present();
         clock.Wait();
     }

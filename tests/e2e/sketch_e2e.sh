@@ -2,10 +2,13 @@
 # The sketch example under a private X server, driven with the mouse and the
 # keyboard, with the wall clock frozen so that the saved file's name is known:
 #   - a left drag leaves a line in the first ink; key 3 picks the third ink
-#     for the next line; a middle click stamps the sprite (its pixels over
-#     the paper, exactly);
+#     for the next line; O picks the circle tool: a drag of 40 pixels leaves
+#     a circle of radius 40 around where it started; a middle click stamps
+#     the sprite (its pixels over the paper, exactly);
+#   - the bar along the bottom shows the ink chosen and the keys in text;
 #   - S saves the page as sketch-<date>-<time>.png in the current folder and
-#     prints that name; the file equals the window's content pixel for pixel;
+#     prints that name; the file equals the window's content pixel for pixel
+#     above the bar, which is not part of the page;
 #   - S where that name is taken by a folder prints the error line, and the
 #     program goes on: C clears the page;
 #   - Escape ends it with status 0.
@@ -65,6 +68,19 @@ key 3
 drag 100 300 300 300
 expect_pixel 200 300 '#1E8449' "on the second line (third ink)"
 
+# The bar: its swatch holds the ink, its text the bar's text colour (the
+# stem of the "I" of "Ink" at column 6).
+bar_top=466
+expect_pixel 30 $((bar_top + 6)) '#1E8449' "in the bar's swatch"
+expect_pixel 6 $((bar_top + 6)) '#F4F0E6' "on the bar's text"
+
+key o
+drag 450 300 490 300
+expect_pixel 450 260 '#1E8449' "at the top of the circle"
+expect_pixel 410 300 '#1E8449' "at the left of the circle"
+expect_pixel 450 300 "$paper" "at the circle's centre"
+key l
+
 # The stamp, 24 x 24, centred on (450, 150): its top-left pixel is (438, 138).
 xdotool mousemove --window "$X_WINDOW" 450 150 && sleep 0.1
 xdotool click 2 && sleep 0.3
@@ -80,8 +96,12 @@ x_wait_for 5 printed_at_least 1 || x_fail "nothing printed after S" "$X_TMP/err"
 [[ -f $saved ]] || x_fail "no file $saved in the current folder"
 x_capture "$X_WINDOW" "$X_TMP/shot.png"
 [[ $(identify -format '%wx%h' "$saved") == 640x480 ]] || x_fail "$saved is $(identify -format '%wx%h' "$saved")"
-compare -metric AE -alpha off "$saved" "$X_TMP/shot.png" null: 2>"$X_TMP/ae" ||
+convert "$saved" -crop "640x$bar_top+0+0" +repage "$X_TMP/page-above-bar.png"
+convert "$X_TMP/shot.png" -crop "640x$bar_top+0+0" +repage "$X_TMP/shot-above-bar.png"
+compare -metric AE -alpha off "$X_TMP/page-above-bar.png" "$X_TMP/shot-above-bar.png" null: 2>"$X_TMP/ae" ||
   x_fail "the saved page differs from the window in $(<"$X_TMP/ae") pixels"
+[[ $(convert "$saved" -crop "640x14+0+$bar_top" -unique-colors -format '%k' info:) == 1 ]] ||
+  x_fail "the saved page holds more than paper under the bar"
 
 # The same name taken by a folder: one error line, and the program goes on.
 rm "$saved"
