@@ -1,7 +1,6 @@
 // Text timings on a 600 x 600 picture: a screen of 2,000 characters in the
 // built-in font and in DejaVu Sans Mono at 12 px, each against 20 fills of
-// the whole picture (360,000 pixels each, row by row through FillSpan,
-// the loop every filled shape ends in). Each iteration times the text and
+// the whole picture with FillRect (360,000 pixels each). Each iteration times the text and
 // the 20 fills one after the other, so the reported ratio
 // (text time / 20 fills' time) compares the two within the same run. The
 // times are the thread's CPU time, so that other work on a shared machine
@@ -10,8 +9,8 @@
 
 #include "draw/CFont.h"
 #include "draw/CView.h"
+#include "draw/Raster.h"
 #include "draw/Text.h"
-#include "draw/detail/Span.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,9 +53,7 @@ struct Picture {
 
 void Fills(Picture& p)
 {
-    for (int i = 0; i < kFills; ++i)
-        for (int32_t y = 0; y < kSide; ++y)
-            FillSpan(p.pixels.data() + size_t(y) * kSide, kSide, CColor(uint32_t(0xFF000000u | i)), BlendMode::Replace);
+    for (int i = 0; i < kFills; ++i) FillRect(p.view, 0, 0, kSide, kSide, CColor(uint32_t(0xFF000000u | i)));
     benchmark::DoNotOptimize(p.pixels.data());
     benchmark::ClobberMemory();
 }
