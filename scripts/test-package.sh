@@ -103,6 +103,23 @@ done
 echo "Package test: the framework installed alone, a program built with find_package and pkg-config"
 mv "$tmp/framework" "$tmp/prefix"
 installed_tree "$tmp/prefix"
+
+echo "Package test: the README's quick-start program, built with its pkg-config line"
+mkdir "$tmp/quickstart"
+sed -n '/^## Quick start for framework users/,/^## /p' README.md | sed -n '/^```cpp$/,/^```$/p' |
+  sed '1d;$d' >"$tmp/quickstart/sun.cpp"
+[[ -s $tmp/quickstart/sun.cpp ]] || fail "no program in the README's quick start"
+(cd "$tmp/quickstart" && export PKG_CONFIG_PATH=$tmp/prefix/lib/pkgconfig &&
+  quiet build.log sh -c 'c++ sun.cpp $(pkg-config --cflags --libs lumorb) -o sun')
+# It runs until asked to quit: SDL2 turns SIGTERM into a quit event.
+"$tmp/quickstart/sun" >"$tmp/quickstart/out" 2>&1 &
+sun=$!
+sleep 1
+kill -0 $sun 2>/dev/null || { cat "$tmp/quickstart/out"; fail "the quick-start program ended by itself"; }
+kill -TERM $sun
+status=0
+wait $sun || status=$?
+((status == 0)) || { cat "$tmp/quickstart/out"; fail "the quick-start program ended with status $status after SIGTERM"; }
 headers=$(cd src && ls draw/*.h platform/*.h math/*.h)
 [[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h) == "$headers" ]] ||
   fail "installed headers differ from src/draw, src/platform and src/math"
