@@ -7,7 +7,8 @@
 //   1 to 6        picks the ink
 //   C             clears the page
 //   S             saves the page as sketch-<date>-<time>.png in the current
-//                 folder and prints that name (or the error) on standard output
+//                 folder and prints that name (or the error) on standard output;
+//                 in the browser the browser also receives it as a download
 //   Escape        quits, as closing the window does
 //
 // The shape follows the mouse while the button is held and stays when it is
@@ -29,6 +30,10 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -94,7 +99,23 @@ void SavePage(const CImage& page)
     char name[64];
     std::strftime(name, sizeof name, "sketch-%Y%m%d-%H%M%S.png", &local);
     std::string error;
-    Say(SavePng(name, page, error) ? name : error);
+    const bool saved = SavePng(name, page, error);
+    Say(saved ? name : error);
+#ifdef __EMSCRIPTEN__
+    // In the browser the file lands in the page's memory: hand it to the
+    // browser as a download.
+    if (saved) {
+        EM_ASM({
+            const name = UTF8ToString($0);
+            const link = document.createElement('a');
+            link.href = URL.createObjectURL(new Blob([FS.readFile(name)], {type: 'image/png'}));
+            link.download = name;
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+        }, name);
+    }
+#endif
 }
 
 }  // namespace

@@ -114,11 +114,12 @@ build_sdl2_ttf() {
 # version is the one of the installed BINARY-PACKAGE (the native build's).
 dependency() {
   local name=$1 source=$2 binary=$3 version
-  version=$(dpkg-query -W -f='${source:Upstream-Version}' "$binary")
+  version=$(dpkg-query -W -f='${source:Upstream-Version}' "$binary:$(dpkg --print-architecture)")
   local prefix=$cache/$name-$version-emscripten-$emcc_version
   if [[ ! -d $prefix ]]; then
     echo "Building $name $version for Emscripten $emcc_version (once; kept in $cache)"
     local work src
+    rm -rf "$cache/.building-$name".*  # what an interrupted build left
     work=$(mktemp -d "$cache/.building-$name.XXXXXX")
     src=$("$root/scripts/debian-source.sh" "$work/src" "$source" | tail -1)
     [[ $src == *"-$version" ]] ||
@@ -137,3 +138,19 @@ dependency highway highway libhwy-dev
 dependency freetype freetype libfreetype-dev
 dependency sdl2 libsdl2 libsdl2-dev
 dependency sdl2-ttf libsdl2-ttf libsdl2-ttf-dev
+
+# The project itself, with its own CMake files under emcmake: the framework,
+# the demo and the examples as pages, the framework installed in the prefix.
+roots_list=$(IFS=';' && echo "${roots[*]}")
+mkdir -p "$out"
+if [[ ! -f $out/build/CMakeCache.txt ]]; then
+  emcmake cmake -G Ninja -S "$root" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON \
+    -DLUMORB_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$out/prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$roots_list" >"$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log"; exit 1; }
+fi
+cmake --build "$out/build" --parallel 2
+cmake --install "$out/build" --component dev >/dev/null
+echo "site:   $out/build/site"
+echo "prefix: $out/prefix"
+echo "roots:  $roots_list"
