@@ -33,6 +33,18 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// In the browser a saved file lands in the page's memory: this hands it to
+// the browser as a download.
+EM_JS(void, OfferDownload, (const char* name), {
+    const file = UTF8ToString(name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([FS.readFile(file)], {type: 'image/png'}));
+    link.download = file;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+});
 #endif
 
 namespace {
@@ -102,19 +114,7 @@ void SavePage(const CImage& page)
     const bool saved = SavePng(name, page, error);
     Say(saved ? name : error);
 #ifdef __EMSCRIPTEN__
-    // In the browser the file lands in the page's memory: hand it to the
-    // browser as a download.
-    if (saved) {
-        EM_ASM({
-            const name = UTF8ToString($0);
-            const link = document.createElement('a');
-            link.href = URL.createObjectURL(new Blob([FS.readFile(name)], {type: 'image/png'}));
-            link.download = name;
-            document.body.appendChild(link);
-            link.click();
-            link.remove();
-        }, name);
-    }
+    if (saved) OfferDownload(name);
 #endif
 }
 

@@ -11,9 +11,14 @@
 # a temporary folder and moved into place when complete, so an interrupted
 # build is never taken for a finished one.
 #
+# Also installs puppeteer-core (tests/web/package-lock.json) in
+# BUILD-DIR/node/ for the browser tests (scripts/test-web.sh) and timing
+# (scripts/bench-web.sh).
+#
 # Usage: scripts/build-web.sh [BUILD-DIR]   (default: build-web)
-#   It prints the folders it made: the site, the prefix and the dependencies'
-#   prefixes (CMAKE_FIND_ROOT_PATH for a program of your own, see README).
+#   It prints the folders it made: the site, and the prefix that holds the
+#   framework and its dependencies for Emscripten (a program of your own:
+#   emcmake cmake -DCMAKE_FIND_ROOT_PATH=BUILD-DIR/prefix ...).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -150,7 +155,22 @@ if [[ ! -f $out/build/CMakeCache.txt ]]; then
     { cat "$out/configure.log"; exit 1; }
 fi
 cmake --build "$out/build" --parallel 2
+# The framework's prefix for web programs holds its dependencies as well, so
+# that one CMAKE_FIND_ROOT_PATH finds them all.
+rm -rf "$out/prefix" && mkdir -p "$out/prefix"
+for dir in "${roots[@]}"; do cp -a "$dir/." "$out/prefix/"; done
 cmake --install "$out/build" --component dev >/dev/null
+
+# puppeteer-core for the browser tests and the timing, as the lock file pins
+# it, in the build folder; it drives Debian's Chromium and downloads no
+# browser of its own.
+node_dir=$out/node
+if [[ ! -d $node_dir/node_modules ]] || ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json"; then
+  rm -rf "$node_dir"
+  mkdir -p "$node_dir"
+  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
+  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
+
 echo "site:   $out/build/site"
 echo "prefix: $out/prefix"
-echo "roots:  $roots_list"

@@ -3,7 +3,9 @@
 # native field_image, then loads every page in headless Chromium
 # (tests/web/run.mjs): the demo's canvas must equal the native exact picture
 # of the balls the page drew, the sketch must draw, stamp, save and quit on
-# the mouse and keyboard, and no page may log an error.
+# the mouse and keyboard, a program built on the installed framework with
+# its usual CMake file (tests/consumer) must pass its own checks, and no page
+# may log an error.
 #
 # Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
 #   (default: build-web and build; the native build is configured if needed)
@@ -19,14 +21,17 @@ if [[ ! -f $native/CMakeCache.txt ]]; then
 fi
 cmake --build "$native" --target lumorb_field_image --parallel 2 >/dev/null
 
-# puppeteer-core, as the lock file pins it, in the web build's folder; it
-# drives Debian's Chromium and downloads no browser of its own.
-node_dir=$web/node
-if [[ ! -d $node_dir/node_modules ]] || ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json"; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-fi
+# The consumer program, with find_package against the web prefix, as a page
+# that ends with the program's exit status.
+consumer=$web/consumer
+rm -rf "$consumer"
+mkdir -p "$consumer/src"
+cp "$root/tests/consumer/main.cpp" "$root/tests/consumer/find_package/CMakeLists.txt" "$consumer/src/"
+export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
+emcmake cmake -G Ninja -S "$consumer/src" -B "$consumer/build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_FIND_ROOT_PATH="$web/prefix" -DCMAKE_EXECUTABLE_SUFFIX=.html \
+  -DCMAKE_EXE_LINKER_FLAGS="-sEXIT_RUNTIME=1 -sMINIFY_HTML=0" >"$consumer/build.log" 2>&1 &&
+  cmake --build "$consumer/build" >>"$consumer/build.log" 2>&1 || { cat "$consumer/build.log"; exit 1; }
 
-node "$root/tests/web/run.mjs" "$web/build/site" "$native/tests/e2e/field_image" "$node_dir/node_modules"
+node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
+  "$consumer/build"

@@ -2,10 +2,15 @@
 // is loaded from a server on 127.0.0.1 and checked; any console error, page
 // error or failed request fails its page.
 //
-// Usage: node run.mjs SITE-DIR FIELD-IMAGE NODE-MODULES-DIR
-//   FIELD-IMAGE is the native tests/e2e/field_image, which renders the exact
-//   picture of given balls; NODE-MODULES-DIR holds puppeteer-core.
-// Ends with the line "N passed, N failed" and exits non-zero on a failure.
+// Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR
+//   NODE-MODULES-DIR holds puppeteer-core; FIELD-IMAGE is the native
+//   tests/e2e/field_image, which renders the exact picture of given balls;
+//   CONSUMER-DIR holds tests/consumer built on the installed framework as
+//   consumer.html (served as /consumer/).
+//   Ends with the line "N passed, N failed" and exits non-zero on a failure.
+// Or:    node run.mjs SITE-DIR NODE-MODULES-DIR --print PAGE
+//   Prints what PAGE (such as field_time.html?ROUNDS=9) writes on the
+//   console until its program ends (scripts/bench-web.sh).
 
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -14,7 +19,9 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 
-const [siteDir, fieldImage, nodeModules] = process.argv.slice(2);
+const [siteDir, nodeModules, fieldImage, fourth] = process.argv.slice(2);
+const printPage = fourth;
+const consumerDir = fourth;
 const puppeteer = createRequire(join(nodeModules, 'x.js'))('puppeteer-core');
 
 // The demo's clock, frozen before the program starts: its seed is time(NULL).
@@ -25,7 +32,9 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
   try {
-    const body = readFileSync(join(siteDir, path));
+    const body = path.startsWith('/consumer/')
+      ? readFileSync(join(consumerDir, path.slice('/consumer/'.length)))
+      : readFileSync(join(siteDir, path));
     response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' });
     response.end(body);
   } catch {
@@ -186,6 +195,15 @@ async function checkSketch(page, log, downloads) {
   return `strokes, ink, stamp, download ${saved}, clear and quit`;
 }
 
+// The consumer program checks its own pixels and PNG file and exits 0 only
+// when all are right; Emscripten's page reports the status to Module.onExit.
+async function checkConsumer(page) {
+  await page.waitForFunction(() => window.exitStatus !== undefined, { timeout: 30000 });
+  const status = await page.evaluate(() => window.exitStatus);
+  if (status !== 0) throw new Error(`the program exited with status ${status}`);
+  return 'exit status 0';
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -199,6 +217,7 @@ const pages = [
   { name: 'index', url: 'index.html', check: checkIndex },
   { name: 'demo', url: 'lumorb.html?LUMORB_PRINT_BALLS=1', frozenClock: true, check: checkDemo },
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
+  { name: 'consumer', url: 'consumer/consumer.html', exitHook: true, check: checkConsumer },
 ];
 
 // -- The browser: Debian's Chromium, software WebGL, nothing from the network.
@@ -211,6 +230,20 @@ const browser = await puppeteer.launch({
   args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=900,900'],
 });
+if (fieldImage === '--print') {
+  const page = await browser.newPage();
+  page.on('console', (message) => console.log(message.text()));
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.goto(`${origin}/${printPage}`, { waitUntil: 'load', timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The program has ended'),
+    { timeout: 600000 });
+  const status = await page.$eval('#status', (line) => line.textContent);
+  await browser.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+  process.exit(status.endsWith('(status 0).') ? 0 : 1);
+}
+
 const cdp = await browser.target().createCDPSession();
 await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
@@ -244,6 +277,19 @@ for (const entry of pages) {
       Date.now = () => ms;
       performance.now = () => 0;
     }, kFrozenMs);
+  }
+  if (entry.exitHook) {
+    // Emscripten's own page defines Module; catch it as it does, to add onExit.
+    await page.evaluateOnNewDocument(() => {
+      let module;
+      Object.defineProperty(window, 'Module', {
+        get: () => module,
+        set: (value) => {
+          module = value;
+          module.onExit = (status) => { window.exitStatus = status; };
+        },
+      });
+    });
   }
   let result;
   try {
