@@ -21,17 +21,21 @@ if [[ ! -f $native/CMakeCache.txt ]]; then
 fi
 cmake --build "$native" --target lumorb_field_image --parallel 2 >/dev/null
 
-# The consumer program, with find_package against the web prefix, as a page
-# that ends with the program's exit status.
+# The consumer program, with find_package against the web prefix, as emcc
+# makes a program by default; the test's page hosts it and reads its exit
+# status.
 consumer=$web/consumer
-rm -rf "$consumer"
 mkdir -p "$consumer/src"
-cp "$root/tests/consumer/main.cpp" "$root/tests/consumer/find_package/CMakeLists.txt" "$consumer/src/"
+for file in tests/consumer/main.cpp tests/consumer/find_package/CMakeLists.txt; do
+  cmp -s "$root/$file" "$consumer/src/$(basename "$file")" || cp "$root/$file" "$consumer/src/"
+done
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
-emcmake cmake -G Ninja -S "$consumer/src" -B "$consumer/build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_FIND_ROOT_PATH="$web/prefix" -DCMAKE_EXECUTABLE_SUFFIX=.html \
-  -DCMAKE_EXE_LINKER_FLAGS="-sEXIT_RUNTIME=1 -sMINIFY_HTML=0" >"$consumer/build.log" 2>&1 &&
-  cmake --build "$consumer/build" >>"$consumer/build.log" 2>&1 || { cat "$consumer/build.log"; exit 1; }
+{
+  [[ -f $consumer/build/CMakeCache.txt ]] ||
+    emcmake cmake -G Ninja -S "$consumer/src" -B "$consumer/build" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_FIND_ROOT_PATH="$web/prefix" -DCMAKE_EXE_LINKER_FLAGS=-sEXIT_RUNTIME=1
+  cmake --build "$consumer/build"
+} >"$consumer/build.log" 2>&1 || { cat "$consumer/build.log"; exit 1; }
 
 node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
   "$consumer/build"

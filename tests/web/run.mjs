@@ -5,8 +5,9 @@
 // Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR
 //   NODE-MODULES-DIR holds puppeteer-core; FIELD-IMAGE is the native
 //   tests/e2e/field_image, which renders the exact picture of given balls;
-//   CONSUMER-DIR holds tests/consumer built on the installed framework as
-//   consumer.html (served as /consumer/).
+//   CONSUMER-DIR holds tests/consumer built on the installed framework, as
+//   emcc makes a program by default (consumer.js and consumer.wasm), served
+//   under /consumer/ with a page of this file's that hosts it.
 //   Ends with the line "N passed, N failed" and exits non-zero on a failure.
 // Or:    node run.mjs SITE-DIR NODE-MODULES-DIR --print PAGE
 //   Prints what PAGE (such as field_time.html?ROUNDS=9) writes on the
@@ -27,10 +28,21 @@ const puppeteer = createRequire(join(nodeModules, 'x.js'))('puppeteer-core');
 // The demo's clock, frozen before the program starts: its seed is time(NULL).
 const kFrozenMs = 1767225600000; // 2026-01-01 00:00:00 UTC
 
+// The consumer's page: its canvas, and its exit status kept for the test.
+const consumerPage = `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>consumer</title>
+<link rel="icon" href="data:,"></head><body><canvas id="canvas"></canvas><script>
+var Module = { canvas: document.getElementById('canvas'), onExit: function (status) { window.exitStatus = status; } };
+</script><script src="consumer.js"></script></body></html>`;
+
 // -- The site, served as a web server would (wasm needs its own type).
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  if (path === '/consumer/consumer.html') {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(consumerPage);
+    return;
+  }
   try {
     const body = path.startsWith('/consumer/')
       ? readFileSync(join(consumerDir, path.slice('/consumer/'.length)))
@@ -196,7 +208,7 @@ async function checkSketch(page, log, downloads) {
 }
 
 // The consumer program checks its own pixels and PNG file and exits 0 only
-// when all are right; Emscripten's page reports the status to Module.onExit.
+// when all are right.
 async function checkConsumer(page) {
   await page.waitForFunction(() => window.exitStatus !== undefined, { timeout: 30000 });
   const status = await page.evaluate(() => window.exitStatus);
@@ -217,7 +229,7 @@ const pages = [
   { name: 'index', url: 'index.html', check: checkIndex },
   { name: 'demo', url: 'lumorb.html?LUMORB_PRINT_BALLS=1', frozenClock: true, check: checkDemo },
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
-  { name: 'consumer', url: 'consumer/consumer.html', exitHook: true, check: checkConsumer },
+  { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
 ];
 
 // -- The browser: Debian's Chromium, software WebGL, nothing from the network.
@@ -277,19 +289,6 @@ for (const entry of pages) {
       Date.now = () => ms;
       performance.now = () => 0;
     }, kFrozenMs);
-  }
-  if (entry.exitHook) {
-    // Emscripten's own page defines Module; catch it as it does, to add onExit.
-    await page.evaluateOnNewDocument(() => {
-      let module;
-      Object.defineProperty(window, 'Module', {
-        get: () => module,
-        set: (value) => {
-          module = value;
-          module.onExit = (status) => { window.exitStatus = status; };
-        },
-      });
-    });
   }
   let result;
   try {
