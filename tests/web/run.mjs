@@ -18,12 +18,12 @@ import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 
 const [siteDir, nodeModules, fieldImage, fourth] = process.argv.slice(2);
 const printPage = fourth;
 const consumerDir = fourth;
-const puppeteer = createRequire(join(nodeModules, 'x.js'))('puppeteer-core');
+const puppeteer = createRequire(join(resolve(nodeModules), 'x.js'))('puppeteer-core');
 
 // The demo's clock, frozen before the program starts: its seed is time(NULL).
 const kFrozenMs = 1767225600000; // 2026-01-01 00:00:00 UTC
