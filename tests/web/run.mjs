@@ -96,8 +96,23 @@ function expectPixel(picture, x, y, rgb, what) {
 
 // -- The pages and what each must show.
 
-// The demo: the canvas equals, byte for byte, the native exact picture of the
-// balls the page printed (the browser's rand() differs from glibc's).
+// The balls the demo makes after srand(seconds) with Emscripten's C library,
+// musl: rand() steps seed = 6364136223846793005 seed + 1 (mod 2^64) from
+// seconds - 1 and returns seed >> 33; each ball draws x, y and strength.
+function muslBalls(seconds) {
+  let seed = BigInt(seconds) - 1n;
+  const rand = () => {
+    seed = (6364136223846793005n * seed + 1n) & 0xffffffffffffffffn;
+    return Number(seed >> 33n);
+  };
+  const numbers = [];
+  for (let i = 0; i < 6; ++i) numbers.push(rand() % 600, rand() % 600, rand() % 6000 + 2000);
+  return numbers.join(' ');
+}
+
+// The demo: seeded from the page's (frozen) clock, and its canvas equals,
+// byte for byte, the native exact picture of the balls the page printed (the
+// browser's rand() differs from glibc's).
 async function checkDemo(page, log) {
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
   const deadline = Date.now() + 30000;
@@ -113,6 +128,8 @@ async function checkDemo(page, log) {
     throw new Error(`the canvas is ${picture.width} x ${picture.height}`);
   }
   const balls = log.filter((line) => line.startsWith('ball ')).map((line) => line.slice(5)).join(' ');
+  const seeded = muslBalls(Math.floor(kFrozenMs / 1000));
+  if (balls !== seeded) throw new Error(`the balls ${balls} are not those of time(NULL), ${seeded}`);
   const dir = mkdtempSync(join(tmpdir(), 'lumorb-web-'));
   try {
     execFileSync(fieldImage, ['--balls', balls, join(dir, 'expected.ppm')]);
