@@ -3,7 +3,7 @@
 # as pages in BUILD-DIR/site/ (index.html links them), and installs the
 # framework for other web programs in BUILD-DIR/prefix/.
 #
-# SDL2, SDL2_ttf, FreeType, libpng, zlib and Highway's headers are built for
+# SDL2, SDL2_ttf, FreeType, libpng, zlib and Highway are built for
 # Emscripten from Debian's source packages (Debian's emcc ships no usable
 # ports of them) once, and kept outside the tree in
 #   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-emscripten-<emcc version>/
@@ -37,7 +37,10 @@ mkdir -p "$cache"
 # The dependencies' install prefixes so far, for the next one's find_package.
 roots=()
 
-# Configures, builds and installs one CMake project for Emscripten.
+# Configures, builds and installs one CMake project for Emscripten. Its
+# configure checks compile without linking: every link runs Emscripten's
+# JavaScript compiler, seconds each, and a library's checks are about what
+# compiles (the final link of the pages catches any missing function).
 # cmake_project SOURCE BUILD PREFIX CMAKE-ARGUMENTS...
 cmake_project() {
   local src=$1 build=$2 prefix=$3
@@ -46,7 +49,7 @@ cmake_project() {
   roots_list=$(IFS=';' && echo "${roots[*]}")
   emcmake cmake -G Ninja -S "$src" -B "$build" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$roots_list" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log" 2>&1 ||
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "$@" >"$build.configure.log" 2>&1 ||
     { tail -30 "$build.configure.log"; return 1; }
   cmake --build "$build" --parallel 2 >"$build.build.log" 2>&1 || { tail -30 "$build.build.log"; return 1; }
   cmake --install "$build" >/dev/null
@@ -83,17 +86,17 @@ build_zlib() {
 
 build_libpng() {
   cmake_project "$1" "$2/build" "$3" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF \
-    -DPNG_TESTS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+    -DPNG_TESTS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 }
 
 build_highway() {
   cmake_project "$1" "$2/build" "$3" -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_EXAMPLES=OFF \
-    -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+    -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF
 }
 
 build_freetype() {
   cmake_project "$1" "$2/build" "$3" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 build_sdl2() {
@@ -101,7 +104,7 @@ build_sdl2() {
   mapfile -t answers < <(sdl_answers "$1")
   # Only the subsystems the framework uses: video, render, events, timers,
   # files and the base path.
-  cmake_project "$1" "$2/build" "$3" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "${answers[@]}" \
+  cmake_project "$1" "$2/build" "$3" "${answers[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
     -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
@@ -110,8 +113,7 @@ build_sdl2() {
 
 build_sdl2_ttf() {
   cmake_project "$1" "$2/build" "$3" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF \
-    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+    -DSDL2TTF_HARFBUZZ=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
 }
 
 # dependency NAME SOURCE-PACKAGE BINARY-PACKAGE: builds NAME from Debian's
