@@ -25,14 +25,17 @@ function(lumorb_web_page target)
   if(NOT name)
     set(name ${target})
   endif()
+  # Each page one item of a CMake list: its semicolons held as a placeholder.
+  string(REPLACE ";" "@SEMICOLON@" text "${ARG_TEXT}")
   set_property(GLOBAL APPEND PROPERTY LUMORB_WEB_PAGES
-    "<li><a href=\"${name}.html\">${ARG_TITLE}</a>: ${ARG_TEXT}</li>")
+    "<li><a href=\"${name}.html\">${ARG_TITLE}</a>: ${text}</li>")
 endfunction()
 
 # site/index.html links every page, once all are known.
 function(lumorb_web_index)
   get_property(pages GLOBAL PROPERTY LUMORB_WEB_PAGES)
   list(JOIN pages "\n  " LUMORB_WEB_PAGES)
+  string(REPLACE "@SEMICOLON@" ";" LUMORB_WEB_PAGES "${LUMORB_WEB_PAGES}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/web/index.html ${LUMORB_SITE_DIR}/index.html @ONLY)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumorb_web_index)
