@@ -16,4 +16,11 @@ endfunction()
 
 lumorb_public_dependency(SDL2 CONFIG PKGCONFIG sdl2 DEB libsdl2-dev)
 lumorb_public_dependency(SDL2_ttf CONFIG PKGCONFIG SDL2_ttf DEB libsdl2-ttf-dev)
+# SDL2_ttf's CMake package names its target after the library's kind: a
+# static build (as for the web) gives only SDL2_ttf::SDL2_ttf-static.
+if(TARGET SDL2_ttf::SDL2_ttf)
+  set(LUMORB_SDL2_TTF SDL2_ttf::SDL2_ttf)
+else()
+  set(LUMORB_SDL2_TTF SDL2_ttf::SDL2_ttf-static)
+endif()
 lumorb_public_dependency(PNG PKGCONFIG libpng16 DEB libpng-dev)

@@ -10,7 +10,8 @@
 //   1 to 6        picks the ink
 //   C             clears the page
 //   S             saves the page as sketch-<date>-<time>.png in the current
-//                 folder and prints that name (or the error) on standard output
+//                 folder and prints that name (or the error) on standard output;
+//                 in the browser the browser also receives it as a download
 //   F11           full-screen on and off
 //   Escape        quits, as closing the window does
 //
@@ -40,6 +41,22 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In the browser a saved file lands in the page's memory: this hands it to
+// the browser as a download.
+EM_JS(void, OfferDownload, (const char* name), {
+    const file = UTF8ToString(name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([FS.readFile(file)], {type: 'image/png'}));
+    link.download = file;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+});
+#endif
 
 namespace {
 
@@ -130,7 +147,11 @@ void SavePage(const CImage& page)
     char name[64];
     std::strftime(name, sizeof name, "sketch-%Y%m%d-%H%M%S.png", &local);
     std::string error;
-    Say(SavePng(name, page, error) ? name : error);
+    const bool saved = SavePng(name, page, error);
+    Say(saved ? name : error);
+#ifdef __EMSCRIPTEN__
+    if (saved) OfferDownload(name);
+#endif
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 # Installs from Debian's packages whatever is needed for a purpose and is
 # not there yet. Quiet and quick when everything is installed.
 #
-# Usage: scripts/setup.sh [run|test]
+# Usage: scripts/setup.sh [run|test|web]
 #   run   (the default) build the framework and the demo, and run them:
 #         compiler, CMake, SDL2 and SDL2_ttf, libpng, Highway's headers;
 #   test  all of that and what the test command needs besides: clang,
 #         GoogleTest and Benchmark, Xvfb and a window manager, Weston,
-#         valgrind, and an arm64 cross toolchain with arm64 libraries.
+#         valgrind, and an arm64 cross toolchain with arm64 libraries;
+#   web   what run needs and the web build and its tests besides: Emscripten,
+#         Ninja, the tools that unpack Debian's source packages, Node's npm
+#         and Chromium.
 set -euo pipefail
 
 run_packages=(
@@ -22,6 +25,13 @@ test_packages=(
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
   libpng-dev:arm64
 )
+# The web build compiles SDL2 and the libraries under it from Debian's
+# sources (dpkg-dev unpacks them) and tests its pages in Chromium, driven
+# from Node with a module from npm (Debian's npm package only where no npm
+# is there: another Node.js may bring its own, and conflict with it).
+web_packages=(
+  emscripten ninja-build dpkg-dev xz-utils nodejs chromium python3
+)
 
 # packages_for PURPOSE: the packages a purpose needs, one a line; an
 # unknown purpose is an error.
@@ -29,8 +39,12 @@ packages_for() {
   case $1 in
   run) printf '%s\n' "${run_packages[@]}" ;;
   test) printf '%s\n' "${run_packages[@]}" "${test_packages[@]}" ;;
+  web)
+    printf '%s\n' "${run_packages[@]}" "${web_packages[@]}"
+    command -v npm >/dev/null || echo npm
+    ;;
   *)
-    echo "scripts/setup.sh: unknown purpose '$1' (run or test)" >&2
+    echo "scripts/setup.sh: unknown purpose '$1' (run, test or web)" >&2
     return 1
     ;;
   esac

@@ -1,22 +1,40 @@
 // Writes the picture the demo shows for a given seed of rand(), as a binary
 // PPM of opaque grey pixels: field_image SEED OUTPUT.PPM
+// or for given balls (such as the web build prints), each as its x, y and
+// strength: field_image --balls "X Y S X Y S ..." OUTPUT.PPM
 
 #include "demo/CBall.h"
 #include "demo/Scene.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SEED OUTPUT.PPM\n", argv[0]);
+    const bool given = argc == 4 && std::string(argv[1]) == "--balls";
+    if (argc != 3 && !given) {
+        std::fprintf(stderr, "usage: %s SEED OUTPUT.PPM\n       %s --balls \"X Y S ...\" OUTPUT.PPM\n",
+                     argv[0], argv[0]);
         return 2;
     }
     // The demo seeds with time(NULL) converted to unsigned.
-    std::srand(unsigned(std::strtoll(argv[1], nullptr, 10)));
+    if (!given) std::srand(unsigned(std::strtoll(argv[1], nullptr, 10)));
     CBall* balls = new CBall[kBallCount];
+    if (given) {
+        std::istringstream numbers(argv[2]);
+        for (int i = 0; i < kBallCount; ++i)
+            numbers >> balls[i].position.x >> balls[i].position.y >> balls[i].strength;
+        std::string rest;
+        if (numbers.fail() || numbers >> rest) {
+            std::fprintf(stderr, "%s: --balls wants %d numbers\n", argv[0], 3 * kBallCount);
+            delete[] balls;
+            return 2;
+        }
+    }
+    const char* output = argv[argc - 1];
 
     std::vector<unsigned char> rgb;
     rgb.reserve(size_t(kFieldWidth) * kFieldHeight * 3);
@@ -28,9 +46,9 @@ int main(int argc, char* argv[])
     }
     delete[] balls;
 
-    std::FILE* out = std::fopen(argv[2], "wb");
+    std::FILE* out = std::fopen(output, "wb");
     if (out == nullptr) {
-        std::perror(argv[2]);
+        std::perror(output);
         return 1;
     }
     std::fprintf(out, "P6\n%d %d\n255\n", kFieldWidth, kFieldHeight);

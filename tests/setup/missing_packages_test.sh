@@ -60,6 +60,15 @@ for p in clang valgrind qemu-user xvfb weston libgtest-dev libbenchmark-dev g++-
 done
 [[ $run != *:* ]] || { echo "FAIL: running asks for another architecture: $run" >&2; failures=$((failures + 1)); }
 [[ " $test " == " $run "* ]] || { echo "FAIL: testing does not ask for all that running does" >&2; failures=$((failures + 1)); }
+# The web build needs what running needs, Emscripten and a browser, and
+# nothing that only the native tests use.
+web=$(packages_for web | paste -sd' ' -)
+[[ " $web " == " $run "* ]] || { echo "FAIL: the web build does not ask for all that running does" >&2; failures=$((failures + 1)); }
+for p in emscripten chromium; do
+  [[ " $web " == *" $p "* ]] || { echo "FAIL: the web build does not ask for $p" >&2; failures=$((failures + 1)); }
+  [[ " $test " != *" $p "* ]] || { echo "FAIL: testing asks for $p" >&2; failures=$((failures + 1)); }
+done
+[[ " $web " != *" valgrind "* ]] || { echo "FAIL: the web build asks for valgrind" >&2; failures=$((failures + 1)); }
 if packages_for bench >/dev/null 2>&1; then
   echo "FAIL: an unknown purpose is accepted" >&2
   failures=$((failures + 1))

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The web build's tests: builds the pages (scripts/build-web.sh) and the
+# native field_image, then loads every page in headless Chromium
+# (tests/web/run.mjs): the demo's canvas must equal the native exact picture
+# of the balls the page drew, the sketch must draw, stamp, save and quit on
+# the mouse and keyboard, a program built on the installed framework with
+# its usual CMake file (tests/consumer) must pass its own checks, and no page
+# may log an error.
+#
+# Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
+#   (default: build-web and build; the native build is configured if needed)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+web=$(realpath -m "${1:-$root/build-web}")
+native=$(realpath -m "${2:-$root/build}")
+
+"$root/scripts/build-web.sh" "$web"
+
+if [[ ! -f $native/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON >/dev/null
+fi
+cmake --build "$native" --target lumorb_field_image --parallel 2 >/dev/null
+
+# The consumer program, with find_package against the web prefix, as emcc
+# makes a program by default; the test's page hosts it and reads its exit
+# status.
+consumer=$web/consumer
+mkdir -p "$consumer/src"
+for file in tests/consumer/main.cpp tests/consumer/find_package/CMakeLists.txt; do
+  cmp -s "$root/$file" "$consumer/src/$(basename "$file")" || cp "$root/$file" "$consumer/src/"
+done
+export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
+{
+  [[ -f $consumer/build/CMakeCache.txt ]] ||
+    emcmake cmake -G Ninja -S "$consumer/src" -B "$consumer/build" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_FIND_ROOT_PATH="$web/prefix" -DCMAKE_EXE_LINKER_FLAGS=-sEXIT_RUNTIME=1
+  cmake --build "$consumer/build"
+} >"$consumer/build.log" 2>&1 || { cat "$consumer/build.log"; exit 1; }
+
+node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
+  "$consumer/build"

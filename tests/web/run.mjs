@@ -1,0 +1,330 @@
+// The web build's pages in headless Chromium: each page of the table below
+// is loaded from a server on 127.0.0.1 and checked; any console error, page
+// error or failed request fails its page.
+//
+// Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR
+//   NODE-MODULES-DIR holds puppeteer-core; FIELD-IMAGE is the native
+//   tests/e2e/field_image, which renders the exact picture of given balls;
+//   CONSUMER-DIR holds tests/consumer built on the installed framework, as
+//   emcc makes a program by default (consumer.js and consumer.wasm), served
+//   under /consumer/ with a page of this file's that hosts it.
+//   Ends with the line "N passed, N failed" and exits non-zero on a failure.
+// Or:    node run.mjs SITE-DIR NODE-MODULES-DIR --print PAGE
+//   Prints what PAGE (such as field_time.html?ROUNDS=9) writes on the
+//   console until its program ends (scripts/bench-web.sh).
+
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+
+const [siteDir, nodeModules, fieldImage, fourth] = process.argv.slice(2);
+const printPage = fourth;
+const consumerDir = fourth;
+const puppeteer = createRequire(join(resolve(nodeModules), 'x.js'))('puppeteer-core');
+
+// The demo's clock, frozen before the program starts: its seed is time(NULL).
+const kFrozenMs = 1767225600000; // 2026-01-01 00:00:00 UTC
+
+// The consumer's page: its canvas, and its exit status kept for the test.
+const consumerPage = `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>consumer</title>
+<link rel="icon" href="data:,"></head><body><canvas id="canvas"></canvas><script>
+var Module = { canvas: document.getElementById('canvas'), onExit: function (status) { window.exitStatus = status; } };
+</script><script src="consumer.js"></script></body></html>`;
+
+// -- The site, served as a web server would (wasm needs its own type).
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  if (path === '/consumer/consumer.html') {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(consumerPage);
+    return;
+  }
+  try {
+    const body = path.startsWith('/consumer/')
+      ? readFileSync(join(consumerDir, path.slice('/consumer/'.length)))
+      : readFileSync(join(siteDir, path));
+    response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' });
+    response.end(body);
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// -- Helpers run in the page.
+
+// Waits for n animation frames.
+const frames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  const step = () => (--count > 0 ? requestAnimationFrame(step) : resolve());
+  requestAnimationFrame(step);
+}), n);
+
+// The canvas's pixels as RGBA bytes, drawn onto a 2-D canvas and read back.
+async function canvasPixels(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d');
+    context.drawImage(canvas, 0, 0);
+    const bytes = context.getImageData(0, 0, copy.width, copy.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { width: copy.width, height: copy.height, base64: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(base64, 'base64') };
+}
+
+// 0xRRGGBB of the pixel at (x, y).
+const pixelAt = (picture, x, y) => {
+  const i = 4 * (y * picture.width + x);
+  return (picture.rgba[i] << 16) | (picture.rgba[i + 1] << 8) | picture.rgba[i + 2];
+};
+const hex = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+
+function expectPixel(picture, x, y, rgb, what) {
+  const got = pixelAt(picture, x, y);
+  if (got !== rgb) throw new Error(`${what}: pixel (${x}, ${y}) is ${hex(got)}, expected ${hex(rgb)}`);
+}
+
+// -- The pages and what each must show.
+
+// The balls the demo makes after srand(seconds) with Emscripten's C library,
+// musl: rand() steps seed = 6364136223846793005 seed + 1 (mod 2^64) from
+// seconds - 1 and returns seed >> 33; each ball draws x, y and strength.
+function muslBalls(seconds) {
+  let seed = BigInt(seconds) - 1n;
+  const rand = () => {
+    seed = (6364136223846793005n * seed + 1n) & 0xffffffffffffffffn;
+    return Number(seed >> 33n);
+  };
+  const numbers = [];
+  for (let i = 0; i < 6; ++i) numbers.push(rand() % 600, rand() % 600, rand() % 6000 + 2000);
+  return numbers.join(' ');
+}
+
+// The demo: seeded from the page's (frozen) clock, and its canvas equals,
+// byte for byte, the native exact picture of the balls the page printed (the
+// browser's rand() differs from glibc's).
+async function checkDemo(page, log) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  const deadline = Date.now() + 30000;
+  while (log.filter((line) => line.startsWith('ball ')).length < 6) {
+    if (Date.now() > deadline) throw new Error('the page printed no balls');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await frames(page, 3);
+  const title = await page.title();
+  if (title !== 'Lumorb 4') throw new Error(`the title is "${title}"`);
+  const picture = await canvasPixels(page);
+  if (picture.width !== 600 || picture.height !== 600) {
+    throw new Error(`the canvas is ${picture.width} x ${picture.height}`);
+  }
+  const balls = log.filter((line) => line.startsWith('ball ')).map((line) => line.slice(5)).join(' ');
+  const seeded = muslBalls(Math.floor(kFrozenMs / 1000));
+  if (balls !== seeded) throw new Error(`the balls ${balls} are not those of time(NULL), ${seeded}`);
+  const dir = mkdtempSync(join(tmpdir(), 'lumorb-web-'));
+  try {
+    execFileSync(fieldImage, ['--balls', balls, join(dir, 'expected.ppm')]);
+    const ppm = readFileSync(join(dir, 'expected.ppm'));
+    const header = 'P6\n600 600\n255\n';
+    if (ppm.subarray(0, header.length).toString() !== header) throw new Error('field_image wrote no 600 x 600 PPM');
+    let differ = 0;
+    let first = '';
+    for (let p = 0; p < 600 * 600; ++p) {
+      const [r, g, b, a] = picture.rgba.subarray(4 * p, 4 * p + 4);
+      const e = ppm.subarray(header.length + 3 * p, header.length + 3 * p + 3);
+      if (r !== e[0] || g !== e[1] || b !== e[2] || a !== 255) {
+        if (differ++ === 0) first = `(${p % 600}, ${Math.floor(p / 600)}): ${[r, g, b, a]} vs ${[...e]}`;
+      }
+    }
+    if (differ) throw new Error(`${differ} pixels differ from the native picture, first ${first}`);
+    return `600 x 600 canvas equals the native picture of balls ${balls}`;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The sketch: mouse strokes in two inks, the packed stamp, a saved page
+// handed over as a download, clearing, and Escape ending the program.
+async function checkSketch(page, log, downloads) {
+  const paper = 0xf4f0e6, blue = 0x1b3a6b, red = 0xc0392b;
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  const box = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
+  // Canvas pixel (x, y) is under the mouse at the middle of that pixel.
+  const to = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
+  const settle = () => frames(page, 4);
+  const drag = async (x0, y0, x1, y1, button) => {
+    await page.mouse.move(...to(x0, y0));
+    await settle();
+    await page.mouse.down({ button });
+    await settle();
+    await page.mouse.move(...to(x1, y1), { steps: 4 });
+    await settle();
+    await page.mouse.up({ button });
+    await settle();
+  };
+
+  let picture = await canvasPixels(page);
+  if (picture.width !== 640 || picture.height !== 480) throw new Error(`the canvas is ${picture.width} x ${picture.height}`);
+  expectPixel(picture, 320, 240, paper, 'a fresh page');
+
+  await drag(50, 50, 250, 50, 'left');
+  await page.keyboard.press('2');
+  await settle();
+  await drag(50, 100, 250, 100, 'left');
+  await drag(300, 300, 400, 380, 'right');
+  await page.mouse.click(...to(500, 200), { button: 'middle' });
+  await settle();
+  picture = await canvasPixels(page);
+  expectPixel(picture, 50, 50, blue, 'the first line');
+  expectPixel(picture, 250, 50, blue, 'the first line');
+  expectPixel(picture, 150, 51, paper, 'below the first line');
+  expectPixel(picture, 150, 100, red, 'the line after key 2');
+  expectPixel(picture, 300, 340, red, 'the box');
+  expectPixel(picture, 350, 340, paper, 'inside the box');
+  // The stamp (sketch-stamp.png, packed into the page) centred on the click:
+  // its brown middle and its white highlight four pixels up and left.
+  expectPixel(picture, 500, 200, 0x7e5109, 'the middle of the stamp');
+  expectPixel(picture, 496, 196, 0xfdfefe, 'the highlight of the stamp');
+
+  await page.keyboard.press('s');
+  const deadline = Date.now() + 10000;
+  let saved;
+  while (!(saved = readdirSync(downloads).find((name) => /^sketch-\d{8}-\d{6}\.png$/.test(name)))) {
+    if (Date.now() > deadline) throw new Error('S handed no PNG to the browser');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const png = readFileSync(join(downloads, saved));
+  if (png.subarray(1, 4).toString() !== 'PNG' || png.readUInt32BE(16) !== 640 || png.readUInt32BE(20) !== 480) {
+    throw new Error(`${saved} is no 640 x 480 PNG`);
+  }
+  if (!log.includes(saved)) throw new Error(`the sketch did not print ${saved}`);
+
+  await page.keyboard.press('c');
+  await settle();
+  picture = await canvasPixels(page);
+  for (const [x, y] of [[150, 50], [150, 100], [500, 200]]) expectPixel(picture, x, y, paper, 'after C');
+
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  return `strokes, ink, stamp, download ${saved}, clear and quit`;
+}
+
+// The consumer program checks its own pixels and PNG file and exits 0 only
+// when all are right.
+async function checkConsumer(page) {
+  await page.waitForFunction(() => window.exitStatus !== undefined, { timeout: 30000 });
+  const status = await page.evaluate(() => window.exitStatus);
+  if (status !== 0) throw new Error(`the program exited with status ${status}`);
+  return 'exit status 0';
+}
+
+// The index links every page.
+async function checkIndex(page) {
+  const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
+  for (const name of ['lumorb.html', 'sketch.html']) {
+    if (!links.includes(name)) throw new Error(`no link to ${name}`);
+  }
+  return `links ${links.join(', ')}`;
+}
+
+const pages = [
+  { name: 'index', url: 'index.html', check: checkIndex },
+  { name: 'demo', url: 'lumorb.html?LUMORB_PRINT_BALLS=1', frozenClock: true, check: checkDemo },
+  { name: 'sketch', url: 'sketch.html', check: checkSketch },
+  { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
+];
+
+// -- The browser: Debian's Chromium, software WebGL, nothing from the network.
+const profile = mkdtempSync(join(tmpdir(), 'lumorb-chromium-'));
+const downloads = mkdtempSync(join(tmpdir(), 'lumorb-downloads-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=900,900'],
+});
+if (fieldImage === '--print') {
+  const page = await browser.newPage();
+  page.on('console', (message) => console.log(message.text()));
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.goto(`${origin}/${printPage}`, { waitUntil: 'load', timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The program has ended'),
+    { timeout: 600000 });
+  const status = await page.$eval('#status', (line) => line.textContent);
+  await browser.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+  process.exit(status.endsWith('(status 0).') ? 0 : 1);
+}
+
+const cdp = await browser.target().createCDPSession();
+await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+
+let passed = 0;
+let failed = 0;
+for (const entry of pages) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 900, height: 900 });
+  const log = [];
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
+    else log.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) errors.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  // A WebGL canvas keeps its picture after it is shown, so that it can be
+  // read back between two frames; the picture itself is unchanged.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+      if (/webgl/.test(type)) attributes = { ...attributes, preserveDrawingBuffer: true };
+      return getContext.call(this, type, attributes);
+    };
+  });
+  if (entry.frozenClock) {
+    await page.evaluateOnNewDocument((ms) => {
+      Date.now = () => ms;
+      performance.now = () => 0;
+    }, kFrozenMs);
+  }
+  let result;
+  try {
+    await page.goto(`${origin}/${entry.url}`, { waitUntil: 'load', timeout: 30000 });
+    result = await entry.check(page, log, downloads);
+    if (errors.length) throw new Error(errors.join('; '));
+    if (log.some((line) => /^Error in |Aborted\(/.test(line))) throw new Error(log.join('\n'));
+    console.log(`PASS ${entry.name}: ${result}`);
+    ++passed;
+  } catch (error) {
+    console.log(`FAIL ${entry.name}: ${error.message}${errors.length ? `\n  ${errors.join('\n  ')}` : ''}`);
+    ++failed;
+  }
+  await page.close();
+}
+
+await browser.close();
+server.close();
+rmSync(profile, { recursive: true, force: true });
+rmSync(downloads, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
