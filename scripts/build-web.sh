@@ -6,7 +6,7 @@
 # SDL2, SDL2_ttf, FreeType, libpng, zlib and Highway are built for
 # Emscripten from Debian's source packages (Debian's emcc ships no usable
 # ports of them) once, and kept outside the tree in
-#   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-emscripten-<emcc version>/
+#   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-<recipe>-emscripten-<emcc version>/
 # keyed by the versions of the Debian packages and of emcc. Each is built in
 # a temporary folder and moved into place when complete, so an interrupted
 # build is never taken for a finished one.
@@ -95,7 +95,9 @@ build_highway() {
 }
 
 build_freetype() {
-  cmake_project "$1" "$2/build" "$3" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  # With the zlib built above: FreeType's own copy of zlib would define the
+  # same symbols again in the same program.
+  cmake_project "$1" "$2/build" "$3" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
@@ -122,7 +124,11 @@ build_sdl2_ttf() {
 dependency() {
   local name=$1 source=$2 binary=$3 version
   version=$(dpkg-query -W -f='${source:Upstream-Version}' "$binary:$(dpkg --print-architecture)")
-  local prefix=$cache/$name-$version-emscripten-$emcc_version
+  # The key names the recipe too (a digest of its build function), so that
+  # a changed recipe builds afresh.
+  local recipe
+  recipe=$(declare -f "build_${name//-/_}" | sha1sum | cut -c1-8)
+  local prefix=$cache/$name-$version-$recipe-emscripten-$emcc_version
   if [[ ! -d $prefix ]]; then
     echo "Building $name $version for Emscripten $emcc_version (once; kept in $cache)"
     local work src
@@ -150,6 +156,12 @@ dependency sdl2-ttf libsdl2-ttf libsdl2-ttf-dev
 # the demo and the examples as pages, the framework installed in the prefix.
 roots_list=$(IFS=';' && echo "${roots[*]}")
 mkdir -p "$out"
+# Configured afresh when the dependencies' prefixes change, since CMake
+# keeps the paths it found.
+if [[ -f $out/build/CMakeCache.txt && $(cat "$out/roots" 2>/dev/null) != "$roots_list" ]]; then
+  rm -rf "$out/build"
+fi
+echo "$roots_list" >"$out/roots"
 if [[ ! -f $out/build/CMakeCache.txt ]]; then
   emcmake cmake -G Ninja -S "$root" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON \
     -DLUMORB_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$out/prefix" \
