@@ -233,10 +233,34 @@ async function checkConsumer(page) {
   return 'exit status 0';
 }
 
+// Breakout: the game in its canvas, its buffer shown at a whole scale; P
+// dims every pixel by the pause overlay (black at alpha 160, blended:
+// round(c * 95 / 255) per channel); Escape ends it.
+async function checkBreakout(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  const before = await canvasPixels(page);
+  const scale = before.width / 320;
+  if (!Number.isInteger(scale) || before.height !== 240 * scale) {
+    throw new Error(`the canvas is ${before.width} x ${before.height}`);
+  }
+  await page.keyboard.press('p');
+  await frames(page, 4);
+  const after = await canvasPixels(page);
+  const dim = (rgb) => [16, 8, 0].reduce((sum, shift) => sum | (Math.round(((rgb >> shift) & 255) * 95 / 255) << shift), 0);
+  // Background only: a column beside the bricks, above the paddle.
+  for (const y of [30, 120, 200]) expectPixel(after, 0, y * scale, dim(pixelAt(before, 0, y * scale)), 'dimmed by the pause');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
-  for (const name of ['lumorb.html', 'sketch.html']) {
+  for (const name of ['lumorb.html', 'sketch.html', 'breakout.html']) {
     if (!links.includes(name)) throw new Error(`no link to ${name}`);
   }
   return `links ${links.join(', ')}`;
@@ -246,6 +270,7 @@ const pages = [
   { name: 'index', url: 'index.html', check: checkIndex },
   { name: 'demo', url: 'lumorb.html?LUMORB_PRINT_BALLS=1', frozenClock: true, check: checkDemo },
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
+  { name: 'breakout', url: 'breakout.html', check: checkBreakout },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
 ];
 
