@@ -196,27 +196,27 @@ std::wstring Wide(const std::string& path)
 }
 
 // The regular file at path, open for reading, or null with cause set.
-// Windows has no FIFOs to wait on; a device or a directory is told apart
-// before opening, and the file opened is checked to be a regular one still.
+// Windows has no FIFOs to wait on; a device (NUL, CON...) opens, and is
+// told apart by its kind.
 std::FILE* OpenRegularFile(const char* path, std::string& cause)
 {
     const std::wstring name = Wide(path);
+    std::FILE* file = name.empty() ? nullptr : _wfopen(name.c_str(), L"rbN");
+    if (file == nullptr) {
+        const int e = errno;
+        struct _stat64 info;
+        // Windows refuses to open a folder as a file: EACCES, as for a
+        // file that may not be read.
+        if (!name.empty() && _wstat64(name.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR)
+            cause = "is a directory, not an image file";
+        else
+            cause = std::string("cannot open: ") + std::strerror(e);
+        return nullptr;
+    }
     struct _stat64 info;
-    if (name.empty() || _wstat64(name.c_str(), &info) != 0) {
-        cause = std::string("cannot open: ") + std::strerror(errno);
-        return nullptr;
-    }
-    if ((info.st_mode & _S_IFMT) == _S_IFDIR) {
-        cause = "is a directory, not an image file";
-        return nullptr;
-    }
-    std::FILE* file = (info.st_mode & _S_IFMT) == _S_IFREG ? _wfopen(name.c_str(), L"rbN") : nullptr;
-    if (file == nullptr && (info.st_mode & _S_IFMT) == _S_IFREG) {
-        cause = std::string("cannot open: ") + std::strerror(errno);
-        return nullptr;
-    }
-    if (file == nullptr || _fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
-        if (file != nullptr) std::fclose(file);
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK ||
+        _fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
         cause = "not a regular file";
         return nullptr;
     }

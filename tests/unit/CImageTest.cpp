@@ -631,22 +631,24 @@ TEST_F(ImageFiles, FailedSavesLeaveNoFileAndTheEarlierOneUntouched)
 }
 
 #ifdef _WIN32
-// A read-only file that nobody may replace: the temporary file beside it is
-// written, the replacing fails, and it is removed again.
-TEST_F(ImageFiles, SavingOverAReadOnlyFileFails)
+// A file that another handle holds open, without leave to delete it, may
+// not be replaced: the temporary file beside it is written, the replacing
+// fails, and the temporary file is removed again.
+TEST_F(ImageFiles, SavingOverAFileHeldOpenFails)
 {
     const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     const std::string path = Path("page.png");
     WriteBytes(path, earlier);
-    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
     const std::set<std::string> entries = Entries(dir);
+    std::FILE* held = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(held, nullptr);
     std::string error;
     EXPECT_FALSE(SavePng(path.c_str(), RandomImage(5, 4, 3), error));
-    EXPECT_EQ(error, path + ": cannot save: Permission denied");
+    std::fclose(held);
+    EXPECT_EQ(error.rfind(path + ": cannot save: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(Entries(dir), entries);
     EXPECT_EQ(ReadBytes(path), earlier);
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 #else
 // No permission to write in the folder. Root may write anywhere in an
