@@ -2,12 +2,15 @@
 # Installs from Debian's packages whatever is needed for a purpose and is
 # not there yet. Quiet and quick when everything is installed.
 #
-# Usage: scripts/setup.sh [run|test]
-#   run   (the default) build the framework and the demo, and run them:
-#         compiler, CMake, SDL2 and SDL2_ttf, libpng, Highway's headers;
-#   test  all of that and what the test command needs besides: clang,
-#         GoogleTest and Benchmark, Xvfb and a window manager, Weston,
-#         valgrind, and an arm64 cross toolchain with arm64 libraries.
+# Usage: scripts/setup.sh [run|test|windows]
+#   run      (the default) build the framework and the demo, and run them:
+#            compiler, CMake, SDL2 and SDL2_ttf, libpng, Highway's headers;
+#   test     all of that and what the test command needs besides: clang,
+#            GoogleTest and Benchmark, Xvfb and a window manager, Weston,
+#            valgrind, and an arm64 cross toolchain with arm64 libraries;
+#   windows  cross-build for 64-bit Windows and test under Wine
+#            (scripts/build-windows.sh, scripts/test-windows.sh): MinGW-w64,
+#            its zlib, Wine, ZIP, and Xvfb, a window manager and the X tools.
 set -euo pipefail
 
 run_packages=(
@@ -22,6 +25,12 @@ test_packages=(
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
   libpng-dev:arm64
 )
+# SDL2, libpng and the rest are built from Debian's sources
+# (scripts/windows-deps.sh), which dpkg-dev unpacks.
+windows_packages=(
+  cmake dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
+  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick
+)
 
 # packages_for PURPOSE: the packages a purpose needs, one a line; an
 # unknown purpose is an error.
@@ -29,8 +38,9 @@ packages_for() {
   case $1 in
   run) printf '%s\n' "${run_packages[@]}" ;;
   test) printf '%s\n' "${run_packages[@]}" "${test_packages[@]}" ;;
+  windows) printf '%s\n' "${windows_packages[@]}" ;;
   *)
-    echo "scripts/setup.sh: unknown purpose '$1' (run or test)" >&2
+    echo "scripts/setup.sh: unknown purpose '$1' (run, test or windows)" >&2
     return 1
     ;;
   esac
