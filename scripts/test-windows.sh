@@ -4,10 +4,12 @@
 #   - the unit, integration and image tests, through CTest (each test
 #     program runs under Wine; headless on SDL2's dummy video driver and
 #     software renderer);
+#   - the ZIP: it holds the programs, their DLLs and files and the licences;
+#     the demo and the sketch below run from it, unpacked, as on Windows;
 #   - the demo: its window shows, bit for bit, the field of the balls it
 #     drew, and closing the window (wmctrl) ends it with status 0;
-#   - the sketch: a drag draws a line in the first ink, key 3 the next one in
-#     the third, S saves the page, which equals the window, Escape ends it.
+#   - the sketch (tests/e2e/sketch_e2e.sh): lines, inks, the stamp, saving
+#     the page, which equals the window, a failed save, Escape, closing.
 # Wine's prefix is private and kept in ~/.cache/lumorb/windows.
 # Usage: scripts/test-windows.sh [BUILD-DIR]   (default build-windows)
 set -euo pipefail
@@ -33,14 +35,13 @@ if [[ ! -d $WINEPREFIX ]]; then
 fi
 
 # The programs in the build tree find SDL2.dll and the other DLLs in the
-# dependency prefixes' bin folders (the ZIP has them beside the programs).
+# dependency prefixes' bin folders; those in the ZIP need no such help.
 winepath=()
 IFS=';' read -ra prefixes <<<"$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")"
 for prefix in "${prefixes[@]}"; do
   if [[ -d $prefix/bin ]]; then winepath+=("Z:${prefix//\//\\}\\bin"); fi
 done
-WINEPATH=$(IFS=';' && echo "${winepath[*]}")
-export WINEPATH
+build_winepath=$(IFS=';' && echo "${winepath[*]}")
 
 source tests/e2e/xvfb.sh
 x_setup
@@ -53,7 +54,7 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 echo "Testing $build under Wine"
-SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
+WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
 # expect_eq ACTUAL EXPECTED WHAT
@@ -63,11 +64,31 @@ expect_eq() {
 # Standard output with Windows' line ends made plain.
 printed() { tr -d '\r' <"$X_TMP/out"; }
 
+echo "The ZIP"
+zip=$(ls "$build"/packages/lumorb-*-win64.zip)
+mkdir "$X_TMP/unpacked"
+(cd "$X_TMP/unpacked" && cmake -E tar xf "$zip")
+unpacked=$(echo "$X_TMP"/unpacked/lumorb-*-win64)
+for file in lumorb.exe sketch.exe sketch-stamp.png SDL2.dll licenses/lumorb/LICENSE.txt \
+  licenses/SDL2/LICENSE.txt licenses/libpng/LICENSE licenses/zlib/copyright \
+  licenses/freetype/FTL.TXT licenses/SDL2_ttf/LICENSE.txt licenses/highway/LICENSE \
+  licenses/mingw-w64/copyright; do
+  [[ -f $unpacked/$file ]] || x_fail "the ZIP has no $file"
+done
+# Every DLL a program there loads is Windows' own or lies beside it.
+for program in "$unpacked"/*.exe; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p'); do
+    [[ -f $unpacked/$dll || -f $WINEPREFIX/drive_c/windows/system32/${dll,,} ]] ||
+      x_fail "$(basename "$program") needs $dll, which the ZIP lacks"
+  done
+done
+echo "  it holds the programs, their DLLs and files, and the licences"
+
 echo "Demo under Wine"
 x_start_wm
 title="Lumorb 4"
 first_second=$(date +%s)
-x_start_demo wine "$build/lumorb.exe"
+x_start_demo wine "$unpacked/lumorb.exe"
 x_wait_window "$title"
 # The demo seeds rand() with time(NULL) once its window is up, and the
 # clock under Wine cannot be frozen: the seed is one of the seconds from the
@@ -80,7 +101,7 @@ for attempt in $(seq 1 60); do
   last_second=$(date +%s)
   for ((seed = first_second; seed <= last_second; seed++)); do
     [[ -f $X_TMP/field-$seed.ppm ]] ||
-      wine "$build/tests/field_image.exe" "$seed" "$(winepath -w "$X_TMP/field-$seed.ppm")" </dev/null >/dev/null 2>&1
+      WINEPATH=$build_winepath wine "$build/tests/field_image.exe" "$seed" "$(winepath -w "$X_TMP/field-$seed.ppm")" </dev/null >/dev/null 2>&1
     if compare -metric AE "$X_TMP/field-$seed.ppm" "$X_TMP/shot.png" null: 2>/dev/null; then
       matched=$seed
       break 2
@@ -100,5 +121,5 @@ expect_eq "$(printed)" "" "the demo's standard output"
 echo "  closing the window ended it with status 0"
 
 echo "Sketch under Wine"
-bash "$root/tests/e2e/sketch_e2e.sh" "$build/examples/sketch.exe" wine
+bash "$root/tests/e2e/sketch_e2e.sh" "$unpacked/sketch.exe" wine
 echo "Windows tests passed"
