@@ -312,7 +312,10 @@ void RemoveFile(const std::string& temp)
 unsigned ProcessId() { return unsigned(getpid()); }
 
 // O_EXCL: never an existing file, nor one a symbolic link points to.
-int CreateExclusive(const std::string& temp) { return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+int CreateExclusive(const std::string& temp)
+{
+    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
 
 int SyncFile(std::FILE* file) { return fsync(fileno(file)); }
 

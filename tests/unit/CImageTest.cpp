@@ -340,6 +340,23 @@ TEST_F(ImageFiles, SavedImagesReadBackBitForBit)
     EXPECT_EQ(Entries(dir), std::set<std::string>{"round.png"});  // no temporary file left
 }
 
+// Paths are UTF-8: the file on disk has the name meant (on Windows, where
+// names are UTF-16, not one read in some other code page).
+TEST_F(ImageFiles, PathsAreUtf8)
+{
+    const fs::path file = dir / std::u8string(u8"\u00fcn\u00efc\u00f8d\u00e9 \u7d75.png");
+    const std::u8string u8 = file.u8string();
+    const std::string path(u8.begin(), u8.end());
+    const CImage saved = RandomImage(3, 2, 11);
+    std::string error;
+    ASSERT_TRUE(SavePng(path.c_str(), saved, error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary file
+    CImage loaded;
+    ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+    EXPECT_TRUE(loaded.pixels == saved.pixels);
+}
+
 TEST_F(ImageFiles, SavingReplacesAnEarlierFileWithTheUsualPermissions)
 {
     const std::string path = Path("page.png");
