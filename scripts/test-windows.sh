@@ -4,6 +4,7 @@
 #   - the unit, integration and image tests, through CTest (each test
 #     program runs under Wine; headless on SDL2's dummy video driver and
 #     software renderer);
+#   - a program built on the installed framework (find_package(Lumorb));
 #   - the ZIP: it holds the programs, their DLLs and files and the licences;
 #     the demo and the sketch below run from it, unpacked, as on Windows;
 #   - the demo: its window shows, bit for bit, the field of the balls it
@@ -56,6 +57,22 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 echo "Testing $build under Wine"
 WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+
+echo "A program on the installed framework"
+# tests/consumer/main.cpp built with find_package(Lumorb) on $build/prefix;
+# it checks its own pixels and its PNG file.
+consumer=$X_TMP/consumer
+mkdir "$consumer"
+cp tests/consumer/main.cpp tests/consumer/find_package/CMakeLists.txt "$consumer/"
+prefix_path=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")
+{
+  cmake -S "$consumer" -B "$consumer/build" --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DZLIB_USE_STATIC_LIBS=ON -DCMAKE_PREFIX_PATH="$build/prefix;$prefix_path" &&
+    cmake --build "$consumer/build"
+} >"$consumer.log" 2>&1 || x_fail "the consumer does not build" "$consumer.log"
+(cd "$consumer/build" && WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
+  wine consumer.exe </dev/null >"$consumer.log" 2>&1) || x_fail "the consumer failed" "$consumer.log"
+echo "  builds with find_package(Lumorb) and runs"
 
 # expect_eq ACTUAL EXPECTED WHAT
 expect_eq() {
