@@ -21,9 +21,12 @@ scripts/setup.sh windows
 prefixes=$(scripts/windows-deps.sh)
 
 echo "Building $build"
+# Ninja for a new build folder; one made before keeps its generator.
+generator=(-G Ninja)
+if [[ -f $build/CMakeCache.txt ]]; then generator=(); fi
 mkdir -p "$build"
 # zlib linked in, as libpng is: the programs need no zlib1.dll.
-cmake -S . -B "$build" --toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build" "${generator[@]}" --toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
   -DLUMORB_WERROR=ON -DLUMORB_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON \
   -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_INSTALL_PREFIX="$PWD/$build/prefix" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }

@@ -28,7 +28,7 @@ test_packages=(
 # SDL2, libpng and the rest are built from Debian's sources
 # (scripts/windows-deps.sh), which dpkg-dev unpacks.
 windows_packages=(
-  cmake dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
+  cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick
 )
 

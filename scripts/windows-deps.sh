@@ -11,6 +11,8 @@
 # the Windows package takes it from; a last prefix holds those of zlib and
 # of MinGW-w64's runtime (start-up code, winpthreads), linked in too.
 #
+# Ninja builds them: its checks while configuring (hundreds for SDL2) cost
+# much less than Make's.
 # Usage: scripts/windows-deps.sh   (LUMORB_CACHE overrides ~/.cache/lumorb)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,7 +56,7 @@ dependency() {
     work=$(mktemp -d "$cache/.build-$name.XXXXXX")
     local IFS=';'
     if ! {
-      cmake -S "$tree" -B "$work/build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      cmake -S "$tree" -B "$work/build" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_PREFIX_PATH="${prefixes[*]}" \
         "$@" &&
         cmake --build "$work/build" --parallel "$jobs" &&
