@@ -22,12 +22,18 @@ compiler=gcc$(x86_64-w64-mingw32-g++-posix -dumpversion)
 jobs=${LUMORB_JOBS:-2}
 mkdir -p "$cache/src"
 
-# source PACKAGE: the unpacked source tree of a Debian source package,
-# fetched once into the cache.
+# source_tree PACKAGE: the unpacked source tree of a Debian source package,
+# fetched once into the cache (unpacked aside, then moved in).
 source_tree() {
-  local tree
+  local tree fetch
   tree=$(find "$cache/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | sort | tail -1)
-  [[ -n $tree ]] || tree=$("$root/scripts/debian-source.sh" "$cache/src" "$1" | tail -1)
+  if [[ -z $tree ]]; then
+    fetch=$(mktemp -d "$cache/.source.XXXXXX")
+    tree=$("$root/scripts/debian-source.sh" "$fetch" "$1" | tail -1)
+    mv "$tree" "$cache/src/"
+    tree=$cache/src/${tree##*/}
+    rm -rf "$fetch"
+  fi
   echo "$tree"
 }
 
