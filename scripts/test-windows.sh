@@ -111,14 +111,15 @@ x_wait_window "$title"
 # clock under Wine cannot be frozen: the seed is one of the seconds from the
 # start until the picture is there. The field of each such seed, computed by
 # the same C library's rand(), is compared with the window; one must match.
-x_capture "$X_WINDOW" "$X_TMP/shot.png" # the window is mapped before its first frame
 matched=
 for attempt in $(seq 1 60); do
   x_capture "$X_WINDOW" "$X_TMP/shot.png"
   last_second=$(date +%s)
   for ((seed = first_second; seed <= last_second; seed++)); do
-    [[ -f $X_TMP/field-$seed.ppm ]] ||
-      WINEPATH=$build_winepath wine "$build/tests/field_image.exe" "$seed" "$(winepath -w "$X_TMP/field-$seed.ppm")" </dev/null >/dev/null 2>&1
+    if [[ ! -f $X_TMP/field-$seed.ppm ]]; then
+      WINEPATH=$build_winepath wine "$build/tests/field_image.exe" "$seed" "$(winepath -w "$X_TMP/field-$seed.ppm")" \
+        </dev/null >/dev/null 2>&1 || x_fail "field_image.exe failed for seed $seed"
+    fi
     if compare -metric AE "$X_TMP/field-$seed.ppm" "$X_TMP/shot.png" null: 2>/dev/null; then
       matched=$seed
       break 2
@@ -127,7 +128,7 @@ for attempt in $(seq 1 60); do
   sleep 0.2
 done
 [[ -n $matched ]] ||
-  x_fail "the window shows none of the fields for seeds $first_second to $last_second (last shot: $X_TMP/shot.png)"
+  x_fail "the window shows none of the fields for seeds $first_second to $last_second"
 echo "  the window shows the field for seed $matched, bit for bit"
 x__managed() { wmctrl -l | grep -qF " $title"; }
 x_wait_for "$X_TIMEOUT" x__managed || x_fail "the window manager does not list \"$title\""
