@@ -143,7 +143,11 @@ void SavePage(const CImage& page)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);  // Windows' thread-safe form, arguments swapped
+#else
     localtime_r(&now, &local);
+#endif
     char name[64];
     std::strftime(name, sizeof name, "sketch-%Y%m%d-%H%M%S.png", &local);
     std::string error;

@@ -2,15 +2,19 @@
 # Installs from Debian's packages whatever is needed for a purpose and is
 # not there yet. Quiet and quick when everything is installed.
 #
-# Usage: scripts/setup.sh [run|test|web]
-#   run   (the default) build the framework and the demo, and run them:
-#         compiler, CMake, SDL2 and SDL2_ttf, libpng, Highway's headers;
-#   test  all of that and what the test command needs besides: clang,
-#         GoogleTest and Benchmark, Xvfb and a window manager, Weston,
-#         valgrind, and an arm64 cross toolchain with arm64 libraries;
-#   web   what run needs and the web build and its tests besides: Emscripten,
-#         Ninja, the tools that unpack Debian's source packages, Node's npm
-#         and Chromium.
+# Usage: scripts/setup.sh [run|test|web|windows]
+#   run      (the default) build the framework and the demo, and run them:
+#            compiler, CMake, SDL2 and SDL2_ttf, libpng, Highway's headers;
+#   web      what run needs and the web build and its tests besides:
+#            Emscripten, Ninja, the tools that unpack Debian's source
+#            packages, Node's npm and Chromium;
+#   windows  cross-build for 64-bit Windows and test under Wine
+#            (scripts/build-windows.sh, scripts/test-windows.sh): MinGW-w64,
+#            its zlib, Wine, and Xvfb, a window manager and the X tools;
+#   test     all of these and what the rest of the test command needs:
+#            clang, GoogleTest and Benchmark, Xvfb and a window manager,
+#            Weston, valgrind, and an arm64 cross toolchain with arm64
+#            libraries.
 set -euo pipefail
 
 run_packages=(
@@ -32,19 +36,31 @@ test_packages=(
 web_packages=(
   emscripten ninja-build dpkg-dev xz-utils nodejs chromium python3
 )
+# SDL2, libpng and the rest are built from Debian's sources
+# (scripts/windows-deps.sh), which dpkg-dev unpacks.
+windows_packages=(
+  cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
+  xvfb xauth openbox wmctrl x11-utils xdotool imagemagick
+)
 
 # packages_for PURPOSE: the packages a purpose needs, one a line; an
 # unknown purpose is an error.
 packages_for() {
   case $1 in
   run) printf '%s\n' "${run_packages[@]}" ;;
-  test) printf '%s\n' "${run_packages[@]}" "${test_packages[@]}" ;;
+  test)
+    {
+      printf '%s\n' "${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}"
+      command -v npm >/dev/null || echo npm
+    } | awk '!seen[$0]++'
+    ;;
   web)
     printf '%s\n' "${run_packages[@]}" "${web_packages[@]}"
     command -v npm >/dev/null || echo npm
     ;;
+  windows) printf '%s\n' "${windows_packages[@]}" ;;
   *)
-    echo "scripts/setup.sh: unknown purpose '$1' (run, test or web)" >&2
+    echo "scripts/setup.sh: unknown purpose '$1' (run, test, web or windows)" >&2
     return 1
     ;;
   esac

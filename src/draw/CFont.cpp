@@ -32,31 +32,21 @@ struct Glyph {
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::string cause;
-    off_t size = 0;
-    const int fd = OpenRegularFile(path, "a font file", cause, size);
-    if (fd < 0) return Fail(error, path, cause);
+    int64_t size = 0;
+    std::FILE* file = OpenRegularFile(path, "a font file", cause, size);
+    if (file == nullptr) return Fail(error, path, cause);
     if (size == 0) cause = "empty file";
     else if (size > kFontMaxFileBytes)
         cause = "too large: " + std::to_string(size) + " bytes (at most " + std::to_string(kFontMaxFileBytes) + ")";
     std::vector<uint8_t> data;
     if (cause.empty()) {
         data.resize(size_t(size));
-        size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t n = read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                cause = std::string("read error: ") + std::strerror(errno);
-                break;
-            }
-            if (n == 0) {
-                cause = "read error: the file shrank while being read";
-                break;
-            }
-            got += size_t(n);
-        }
+        const size_t got = std::fread(data.data(), 1, data.size(), file);
+        if (got < data.size())
+            cause = std::ferror(file) ? std::string("read error: ") + std::strerror(errno)
+                                      : "read error: the file shrank while being read";
     }
-    close(fd);
+    std::fclose(file);
     if (!cause.empty()) return Fail(error, path, cause);
     bytes = std::move(data);
     return true;

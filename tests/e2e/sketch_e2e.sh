@@ -15,10 +15,13 @@
 # A second run checks that closing the window ends it too. The drawing is
 # done with no window manager, so that nothing moves the window under the
 # pointer; one is started only to deliver the close request.
-# Usage: sketch_e2e.sh SKETCH
+# Usage: sketch_e2e.sh SKETCH [LAUNCHER]
+#   LAUNCHER runs the program (wine for sketch.exe); there the clock is not
+#   frozen, and the saved file's name is checked by its form.
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 sketch=$(realpath "$1")
+launcher=${2:-}
 stamp=$(dirname "$sketch")/sketch-stamp.png
 title="Lumorb sketch - drag: line (left), box (right); middle: stamp; 1-6: ink; C: clear; S: save; Esc: quit"
 when='2026-12-14 15:30:12'  # UTC, as x_start_demo_at sets TZ
@@ -29,7 +32,11 @@ x_setup
 x_start_server
 mkdir "$X_TMP/pages"
 cd "$X_TMP/pages"  # where the sketch saves
-x_start_demo_at "$when" "$sketch"
+if [[ -n $launcher ]]; then
+  x_start_demo "$launcher" "$sketch"
+else
+  x_start_demo_at "$when" "$sketch"
+fi
 x_wait_window "$title"
 xdotool windowfocus --sync "$X_WINDOW"  # keys go to the focused window
 sleep 0.3                               # a few frames, so the first picture is up
@@ -54,12 +61,15 @@ drag() {
   done
   xdotool mouseup 1 && sleep 0.3
 }
-# Lines printed so far.
-printed() { cat "$X_TMP/out"; }
+# Lines printed so far (Windows' line ends made plain).
+printed() { tr -d '\r' <"$X_TMP/out"; }
 printed_lines() { wc -l <"$X_TMP/out"; }
 printed_at_least() { (($(printed_lines) >= $1)); }
 
-expect_pixel 200 150 "$paper" "before drawing"
+# The first picture is up once the paper shows (after a few frames; under
+# Wine after a second or more).
+paper_shown() { [[ $(pixel 200 150) == "$paper" ]]; }
+x_wait_for "$X_TIMEOUT" paper_shown || expect_pixel 200 150 "$paper" "before drawing"
 drag 100 100 300 200  # passes through (200, 150)
 expect_pixel 200 150 '#1B3A6B' "on the first line (first ink)"
 expect_pixel 200 100 "$paper" "beside the line"
@@ -92,6 +102,8 @@ compare -metric AE "$X_TMP/stamp-on-paper.png" "$X_TMP/stamp-shown.png" null: 2>
 
 key s
 x_wait_for 5 printed_at_least 1 || x_fail "nothing printed after S" "$X_TMP/err"
+# Under a launcher the name holds the date and time the page was saved at.
+if [[ -n $launcher && $(printed) =~ ^sketch-[0-9]{8}-[0-9]{6}\.png$ ]]; then saved=$(printed); fi
 [[ $(printed) == "$saved" ]] || x_fail "printed \"$(printed)\", not \"$saved\""
 [[ -f $saved ]] || x_fail "no file $saved in the current folder"
 x_capture "$X_WINDOW" "$X_TMP/shot.png"
@@ -104,13 +116,27 @@ compare -metric AE -alpha off "$X_TMP/page-above-bar.png" "$X_TMP/shot-above-bar
   x_fail "the saved page holds more than paper under the bar"
 
 # The same name taken by a folder: one error line, and the program goes on.
+# Under a launcher the clock runs on: the names of the next 20 seconds are
+# all taken by folders, and the error names one of them.
 rm "$saved"
-mkdir "$saved"
+folders=1
+if [[ -n $launcher ]]; then
+  now=$(date +%s)
+  for ((folders = 0; folders < 20; folders++)); do
+    mkdir "$(date -d "@$((now + folders))" +sketch-%Y%m%d-%H%M%S.png)"
+  done
+else
+  mkdir "$saved"
+fi
 key s
 x_wait_for 5 printed_at_least 2 || x_fail "nothing printed after the second S" "$X_TMP/err"
-error=$(sed -n 2p "$X_TMP/out")
+error=$(printed | sed -n 2p)
+if [[ -n $launcher && $error =~ ^(sketch-[0-9]{8}-[0-9]{6}\.png):\  && -d ${BASH_REMATCH[1]} ]]; then
+  saved=${BASH_REMATCH[1]}
+fi
 [[ $error == "$saved: cannot save: Is a directory" ]] || x_fail "error line \"$error\""
-[[ -z $(ls -A "$saved") && $(ls -A | wc -l) == 1 ]] || x_fail "files left behind: $(ls -A)"
+[[ -z $(find . -mindepth 1 -not -type d) && $(ls -A | wc -l) == "$folders" ]] ||
+  x_fail "files left behind: $(find . -mindepth 1)"
 
 key c
 expect_pixel 200 150 "$paper" "on the first line after C"
@@ -122,7 +148,7 @@ x_wait_exit "$X_DEMO" 10
 [[ $(printed_lines) == 2 ]] || x_fail "printed more than two lines: $(printed)"
 
 # Closing the window ends the program too.
-x_start_demo "$sketch"
+x_start_demo ${launcher:+"$launcher"} "$sketch"
 x_wait_window "$title"
 x_start_wm
 # Ask until the window manager has taken the window over and passed it on.

@@ -1,3 +1,4 @@
+#include "Environment.h"
 #include <lumorb/platform/CSDL.h>
 #include <lumorb/platform/CTimer.h>
 #include <lumorb/platform/Delay.h>
@@ -13,7 +14,7 @@ class CTimerRealTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        testing_support::SetEnvironment("SDL_VIDEODRIVER", "dummy");
         sdl.Init(SDL_INIT_TIMER);
     }
     static void TearDownTestSuite() { sdl.Quit(); }

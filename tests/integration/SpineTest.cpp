@@ -1,3 +1,4 @@
+#include "Environment.h"
 #include "SdlEvents.h"
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CScreen.h>
@@ -14,8 +15,8 @@ class SpineOnRealSdl : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
+        testing_support::SetEnvironment("SDL_VIDEODRIVER", "dummy");
+        testing_support::SetEnvironment("SDL_RENDER_DRIVER", "software");
         screen = CScreen{};
         input = CInput{};
     }

@@ -61,14 +61,26 @@ done
 [[ $run != *:* ]] || { echo "FAIL: running asks for another architecture: $run" >&2; failures=$((failures + 1)); }
 [[ " $test " == " $run "* ]] || { echo "FAIL: testing does not ask for all that running does" >&2; failures=$((failures + 1)); }
 # The web build needs what running needs, Emscripten and a browser, and
-# nothing that only the native tests use.
+# nothing that only the native tests use; the Windows build MinGW-w64 and
+# Wine. The test command builds and tests both, so testing asks for all;
+# running asks for none of it.
 web=$(packages_for web | paste -sd' ' -)
+windows=$(packages_for windows | paste -sd' ' -)
 [[ " $web " == " $run "* ]] || { echo "FAIL: the web build does not ask for all that running does" >&2; failures=$((failures + 1)); }
+for p in emscripten chromium g++-mingw-w64-x86-64-posix wine; do
+  [[ " $run " != *" $p "* ]] || { echo "FAIL: running asks for $p" >&2; failures=$((failures + 1)); }
+  [[ " $test " == *" $p "* ]] || { echo "FAIL: testing does not ask for $p" >&2; failures=$((failures + 1)); }
+done
 for p in emscripten chromium; do
   [[ " $web " == *" $p "* ]] || { echo "FAIL: the web build does not ask for $p" >&2; failures=$((failures + 1)); }
-  [[ " $test " != *" $p "* ]] || { echo "FAIL: testing asks for $p" >&2; failures=$((failures + 1)); }
+  [[ " $windows " != *" $p "* ]] || { echo "FAIL: the Windows build asks for $p" >&2; failures=$((failures + 1)); }
+done
+for p in g++-mingw-w64-x86-64-posix wine; do
+  [[ " $windows " == *" $p "* ]] || { echo "FAIL: the Windows build does not ask for $p" >&2; failures=$((failures + 1)); }
+  [[ " $web " != *" $p "* ]] || { echo "FAIL: the web build asks for $p" >&2; failures=$((failures + 1)); }
 done
 [[ " $web " != *" valgrind "* ]] || { echo "FAIL: the web build asks for valgrind" >&2; failures=$((failures + 1)); }
+[[ $(packages_for test | sort | uniq -d) == "" ]] || { echo "FAIL: testing names a package twice" >&2; failures=$((failures + 1)); }
 if packages_for bench >/dev/null 2>&1; then
   echo "FAIL: an unknown purpose is accepted" >&2
   failures=$((failures + 1))

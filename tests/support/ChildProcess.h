@@ -1,6 +1,8 @@
 #pragma once
 
-// Runs code in a forked child so that tests can watch it end the process.
+// Runs code in a child process so that tests can watch it end the process:
+// forked on POSIX, the test program started again on Windows (see
+// ChildProcessWindows.cpp for what that asks of a test).
 
 #include <functional>
 #include <string>
@@ -15,8 +17,9 @@ struct ChildResult {
     std::string side;     // everything the child wrote to sideFd
 };
 
-// Forks; in the child, standard output and standard error go to pipes and
-// body runs with the write end of a third pipe (sideFd) for reports of its
+// Forks (on Windows: starts the running test again); in the child,
+// standard output and standard error go to pipes (files on Windows) and
+// body runs with the write end of a third one (sideFd) for reports of its
 // own. If body returns, the child exits with status 0 without running exit
 // handlers. The parent collects all three texts and the way the child ended.
 ChildResult RunInChild(const std::function<void(int sideFd)>& body);

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -34,9 +38,18 @@ class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        // No mkdtemp: the process id and a counter, the folder created anew.
+        for (int i = 0; dir.empty(); ++i) {
+            const fs::path candidate =
+                fs::temp_directory_path() / ("lumorb-image-" + std::to_string(_getpid()) + "-" + std::to_string(i));
+            if (fs::create_directory(candidate)) dir = candidate;
+        }
+#else
         std::string pattern = (fs::temp_directory_path() / "lumorb-image-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+#endif
     }
     void TearDown() override
     {
@@ -327,6 +340,23 @@ TEST_F(ImageFiles, SavedImagesReadBackBitForBit)
     EXPECT_EQ(Entries(dir), std::set<std::string>{"round.png"});  // no temporary file left
 }
 
+// Paths are UTF-8: the file on disk has the name meant (on Windows, where
+// names are UTF-16, not one read in some other code page).
+TEST_F(ImageFiles, PathsAreUtf8)
+{
+    const fs::path file = dir / std::u8string(u8"\u00fcn\u00efc\u00f8d\u00e9 \u7d75.png");
+    const std::u8string u8 = file.u8string();
+    const std::string path(u8.begin(), u8.end());
+    const CImage saved = RandomImage(3, 2, 11);
+    std::string error;
+    ASSERT_TRUE(SavePng(path.c_str(), saved, error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary file
+    CImage loaded;
+    ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+    EXPECT_TRUE(loaded.pixels == saved.pixels);
+}
+
 TEST_F(ImageFiles, SavingReplacesAnEarlierFileWithTheUsualPermissions)
 {
     const std::string path = Path("page.png");
@@ -337,11 +367,16 @@ TEST_F(ImageFiles, SavingReplacesAnEarlierFileWithTheUsualPermissions)
     ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
     EXPECT_EQ(loaded.pixels.size(), 16u);
 
+#ifdef _WIN32
+    // Windows has no umask: the usual file is one that may be written.
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+#else
     const mode_t mask = umask(0);
     umask(mask);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -466,6 +501,7 @@ TEST_F(ImageFiles, BrokenFilesGiveOneClearLineAndLeaveTheImageAlone)
     }
 }
 
+#ifndef _WIN32  // getrusage
 // A chunk's length is the file's word: a small file whose text chunk claims
 // 1.9 GB must not have that memory taken. Read in a child, whose peak
 // memory is measured.
@@ -500,6 +536,7 @@ TEST_F(ImageFiles, AChunkClaimingGigabytesTakesNoMemory)
     EXPECT_LT(grownKb, 64 * 1024) << "peak memory grew by " << grownKb << " KB";
     EXPECT_NE(r.side.find(path + ": truncated"), std::string::npos) << r.side;
 }
+#endif
 
 TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
 {
@@ -512,6 +549,14 @@ TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
         {"a directory", dir.string(), "is a directory"},
         {"a missing file", Path("missing.png"), "No such file or directory"},
         {"in a missing folder", Path("nowhere/missing.png"), "No such file or directory"},
+#ifdef _WIN32
+        // Windows does not tell this apart from a missing folder.
+        {"a file inside a file", Path("valid.png/inner.png"), "No such file or directory"},
+        {"a device", "NUL", "not a regular file"},
+    };
+    std::string error;
+    ASSERT_TRUE(SavePng(Path("valid.png").c_str(), RandomImage(3, 3, 1), error)) << error;
+#else
         {"a file inside a file", Path("valid.png/inner.png"), "Not a directory"},
         {"a FIFO, with no writer to wait for", Path("fifo.png"), "not a regular file"},
         {"a device", "/dev/zero", "not a regular file"},
@@ -527,6 +572,7 @@ TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
     } else {
         std::printf("[ NOTE     ] running as root, who may read any file: no case for a file without read permission\n");
     }
+#endif
 
     const CImage before = RandomImage(2, 3, 7);
     for (const PathCase& c : cases) {
@@ -575,7 +621,11 @@ TEST_F(ImageFiles, FailedSavesLeaveNoFileAndTheEarlierOneUntouched)
     const SaveCase cases[] = {
         {"a missing folder", Path("nowhere/page.png"), good, "No such file or directory"},
         {"a path that is a directory", Path("folder"), good, "Is a directory"},
+#ifdef _WIN32
+        {"a file inside a file", Path("page.png/inner.png"), good, "No such file or directory"},
+#else
         {"a file inside a file", Path("page.png/inner.png"), good, "Not a directory"},
+#endif
         {"fewer pixels than the size", path, shortOne, "holds 19 pixels, not 5 x 4 = 20"},
         {"more pixels than the size", path, longOne, "holds 21 pixels, not 5 x 4 = 20"},
         {"no pixels", path, empty, "no pixels (0 x 0 pixels)"},
@@ -597,6 +647,27 @@ TEST_F(ImageFiles, FailedSavesLeaveNoFileAndTheEarlierOneUntouched)
     }
 }
 
+#ifdef _WIN32
+// A file that another handle holds open, without leave to delete it, may
+// not be replaced: the temporary file beside it is written, the replacing
+// fails, and the temporary file is removed again.
+TEST_F(ImageFiles, SavingOverAFileHeldOpenFails)
+{
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    const std::string path = Path("page.png");
+    WriteBytes(path, earlier);
+    const std::set<std::string> entries = Entries(dir);
+    std::FILE* held = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(held, nullptr);
+    std::string error;
+    EXPECT_FALSE(SavePng(path.c_str(), RandomImage(5, 4, 3), error));
+    std::fclose(held);
+    EXPECT_EQ(error.rfind(path + ": cannot save: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(Entries(dir), entries);
+    EXPECT_EQ(ReadBytes(path), earlier);
+}
+#else
 // No permission to write in the folder. Root may write anywhere in an
 // ordinary folder, so as root the case uses /sys, where nobody may create
 // a file.
@@ -621,7 +692,9 @@ TEST_F(ImageFiles, SavingWhereWritingIsNotAllowedFails)
     EXPECT_EQ(Entries(dir), entries);
     EXPECT_EQ(ReadBytes(Path("page.png")), earlier);
 }
+#endif
 
+#ifndef _WIN32  // Windows has no file size limit to set
 // A write that fails half way, as on a full disk: here the file size limit
 // stops it after a few hundred bytes, in a child process.
 TEST_F(ImageFiles, AWriteThatFailsHalfWayLeavesNoFileAndTheEarlierOneUntouched)
@@ -647,5 +720,6 @@ TEST_F(ImageFiles, AWriteThatFailsHalfWayLeavesNoFileAndTheEarlierOneUntouched)
     EXPECT_EQ(Entries(dir), entries);
     EXPECT_EQ(ReadBytes(path), earlier);
 }
+#endif
 
 }  // namespace

@@ -155,7 +155,9 @@ TEST_F(FieldPassTest, KnownPixels)
         std::vector<Pixel> pixels;
     };
     const Case cases[] = {
+#ifndef _WIN32  // the balls glibc's rand() gives for that seed; Windows' rand() is another
         {"seed 1765700027", {{1, 190, 88}, {443, 231, 224}}},
+#endif
         {"all at origin", {{300, 400, 72}, {599, 599, 42}, {1, 0, 255}, {0, 0, 255}}},
         // A sum of exactly 255, +inf on the balls' own pixel, and 254.95 at
         // distance 50.01.

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Cross-builds for 64-bit Windows (scripts/build-windows.sh) and tests the
+# build under Wine, on a private X server:
+#   - the unit, integration and image tests, through CTest (each test
+#     program runs under Wine; headless on SDL2's dummy video driver and
+#     software renderer);
+#   - a program built on the installed framework (find_package(Lumorb));
+#   - the ZIP: it holds the programs, their DLLs and files and the licences;
+#     the demo and the sketch below run from it, unpacked, as on Windows;
+#   - the demo: its window shows, bit for bit, the field of the balls it
+#     drew, and closing the window (wmctrl) ends it with status 0;
+#   - the sketch (tests/e2e/sketch_e2e.sh): lines, inks, the stamp, saving
+#     the page, which equals the window, a failed save, Escape, closing.
+# Wine's prefix is private and kept in ~/.cache/lumorb/windows.
+# Usage: scripts/test-windows.sh [BUILD-DIR]   (default build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build-windows}
+jobs=${LUMORB_JOBS:-2}
+scripts/build-windows.sh "$build"
+build=$(realpath "$build")
+
+cache=${LUMORB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumorb}/windows
+export WINEDEBUG=-all
+# No Mono nor Gecko: nothing here needs them, and Wine would offer to
+# download them while it makes the prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINEPREFIX=$cache/wineprefix-$(wine --version | tr -c 'A-Za-z0-9.\n-' _)
+if [[ ! -d $WINEPREFIX ]]; then
+  echo "Making the Wine prefix $WINEPREFIX"
+  tmp=$(mktemp -d "$cache/.wineprefix.XXXXXX")
+  WINEPREFIX=$tmp DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
+  WINEPREFIX=$tmp wineserver -w
+  mv "$tmp" "$WINEPREFIX"
+fi
+
+# The programs in the build tree find SDL2.dll and the other DLLs in the
+# dependency prefixes' bin folders; those in the ZIP need no such help.
+winepath=()
+IFS=';' read -ra prefixes <<<"$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")"
+for prefix in "${prefixes[@]}"; do
+  if [[ -d $prefix/bin ]]; then winepath+=("Z:${prefix//\//\\}\\bin"); fi
+done
+build_winepath=$(IFS=';' && echo "${winepath[*]}")
+
+source tests/e2e/xvfb.sh
+x_setup
+# Wine's server last: it outlives the programs.
+trap 'wineserver -k >/dev/null 2>&1 || true; x_cleanup' EXIT
+x_start_server
+# Wine started once, its output going nowhere: otherwise the helper
+# processes of the first program hold CTest's output pipe for seconds.
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+echo "Testing $build under Wine"
+WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+
+echo "A program on the installed framework"
+# tests/consumer/main.cpp built with find_package(Lumorb) on $build/prefix;
+# it checks its own pixels and its PNG file.
+consumer=$X_TMP/consumer
+mkdir "$consumer"
+cp tests/consumer/main.cpp tests/consumer/find_package/CMakeLists.txt "$consumer/"
+prefix_path=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")
+{
+  cmake -S "$consumer" -B "$consumer/build" --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DZLIB_USE_STATIC_LIBS=ON -DCMAKE_PREFIX_PATH="$build/prefix;$prefix_path" &&
+    cmake --build "$consumer/build"
+} >"$consumer.log" 2>&1 || x_fail "the consumer does not build" "$consumer.log"
+(cd "$consumer/build" && WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
+  wine consumer.exe </dev/null >"$consumer.log" 2>&1) || x_fail "the consumer failed" "$consumer.log"
+echo "  builds with find_package(Lumorb) and runs"
+
+# expect_eq ACTUAL EXPECTED WHAT
+expect_eq() {
+  [[ $1 == "$2" ]] || x_fail "$3: got '$1', expected '$2'"
+}
+# Standard output with Windows' line ends made plain.
+printed() { tr -d '\r' <"$X_TMP/out"; }
+
+echo "The ZIP"
+zip=$(ls "$build"/packages/lumorb-*-win64.zip)
+mkdir "$X_TMP/unpacked"
+(cd "$X_TMP/unpacked" && cmake -E tar xf "$zip")
+unpacked=$(echo "$X_TMP"/unpacked/lumorb-*-win64)
+for file in lumorb.exe sketch.exe sketch-stamp.png SDL2.dll licenses/lumorb/LICENSE.txt \
+  licenses/SDL2/LICENSE.txt licenses/libpng/LICENSE licenses/zlib/copyright \
+  licenses/freetype/FTL.TXT licenses/SDL2_ttf/LICENSE.txt licenses/highway/LICENSE \
+  licenses/mingw-w64/copyright; do
+  [[ -f $unpacked/$file ]] || x_fail "the ZIP has no $file"
+done
+# Every DLL a program there loads is Windows' own or lies beside it.
+for program in "$unpacked"/*.exe; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p'); do
+    [[ -f $unpacked/$dll || -f $WINEPREFIX/drive_c/windows/system32/${dll,,} ]] ||
+      x_fail "$(basename "$program") needs $dll, which the ZIP lacks"
+  done
+done
+echo "  it holds the programs, their DLLs and files, and the licences"
+
+echo "Demo under Wine"
+x_start_wm
+title="Lumorb 4"
+first_second=$(date +%s)
+x_start_demo wine "$unpacked/lumorb.exe"
+x_wait_window "$title"
+# The demo seeds rand() with time(NULL) once its window is up, and the
+# clock under Wine cannot be frozen: the seed is one of the seconds from the
+# start until the picture is there. The field of each such seed, computed by
+# the same C library's rand(), is compared with the window; one must match.
+matched=
+for attempt in $(seq 1 60); do
+  x_capture "$X_WINDOW" "$X_TMP/shot.png"
+  last_second=$(date +%s)
+  for ((seed = first_second; seed <= last_second; seed++)); do
+    if [[ ! -f $X_TMP/field-$seed.ppm ]]; then
+      WINEPATH=$build_winepath wine "$build/tests/field_image.exe" "$seed" "$(winepath -w "$X_TMP/field-$seed.ppm")" \
+        </dev/null >/dev/null 2>&1 || x_fail "field_image.exe failed for seed $seed"
+    fi
+    if compare -metric AE "$X_TMP/field-$seed.ppm" "$X_TMP/shot.png" null: 2>/dev/null; then
+      matched=$seed
+      break 2
+    fi
+  done
+  sleep 0.2
+done
+[[ -n $matched ]] ||
+  x_fail "the window shows none of the fields for seeds $first_second to $last_second"
+echo "  the window shows the field for seed $matched, bit for bit"
+x__managed() { wmctrl -l | grep -qF " $title"; }
+x_wait_for "$X_TIMEOUT" x__managed || x_fail "the window manager does not list \"$title\""
+wmctrl -c "$title"
+x_wait_exit "$X_DEMO" "$X_TIMEOUT"
+expect_eq "$X_STATUS" 0 "the demo's exit status after closing its window"
+expect_eq "$(printed)" "" "the demo's standard output"
+echo "  closing the window ended it with status 0"
+
+echo "Sketch under Wine"
+bash "$root/tests/e2e/sketch_e2e.sh" "$unpacked/sketch.exe" wine
+echo "Windows tests passed"

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds, for 64-bit Windows with MinGW-w64, the libraries the project needs
+# from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf,
+# Highway's headers, GoogleTest), each into a prefix of its own outside the
+# tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
+# A prefix is named after the library, its version and the compiler's, and
+# is built only when missing: into a temporary folder, moved into place when
+# complete, so that an interrupted build leaves nothing half done behind.
+# zlib is Debian's libz-mingw-w64-dev. The licence of each library that
+# the programs carry lies in its prefix under share/licenses/<name>/, where
+# the Windows package takes it from; a last prefix holds those of zlib and
+# of MinGW-w64's runtime (start-up code, winpthreads), linked in too.
+#
+# Ninja builds them: its checks while configuring (hundreds for SDL2) cost
+# much less than Make's.
+# Usage: scripts/windows-deps.sh   (LUMORB_CACHE overrides ~/.cache/lumorb)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${LUMORB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumorb}/windows
+toolchain=$root/cmake/x86_64-w64-mingw32.cmake
+compiler=gcc$(x86_64-w64-mingw32-g++-posix -dumpversion)
+jobs=${LUMORB_JOBS:-2}
+mkdir -p "$cache/src"
+
+# source_tree PACKAGE: the unpacked source tree of a Debian source package,
+# fetched once into the cache (unpacked aside, then moved in).
+source_tree() {
+  local tree fetch
+  tree=$(find "$cache/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | sort | tail -1)
+  if [[ -z $tree ]]; then
+    fetch=$(mktemp -d "$cache/.source.XXXXXX")
+    tree=$("$root/scripts/debian-source.sh" "$fetch" "$1" | tail -1)
+    mv "$tree" "$cache/src/"
+    tree=$cache/src/${tree##*/}
+    rm -rf "$fetch"
+  fi
+  echo "$tree"
+}
+
+# version TREE: the upstream version in a source tree's name
+# (libsdl2-2.26.5+dfsg gives 2.26.5).
+version() {
+  local v=${1##*/}
+  v=${v#"${v%%-[0-9]*}-"}
+  echo "${v%%+*}"
+}
+
+prefixes=()
+# dependency NAME PACKAGE LICENCES CMAKE-ARGUMENTS...: builds a library with
+# its own CMake (release, MinGW toolchain, the prefixes before it on the
+# search path) unless its prefix is there; adds the prefix to the list.
+# LICENCES: the licence files in its source tree, separated by blanks, for
+# share/licenses/NAME/ when the library's install leaves none there (none
+# for a library that no shipped program carries).
+dependency() {
+  local name=$1 package=$2 licences=$3 tree prefix work licence
+  shift 3
+  tree=$(source_tree "$package")
+  prefix=$cache/$name-$(version "$tree")-$compiler
+  if [[ ! -d $prefix ]]; then
+    echo "Building $name for Windows into $prefix" >&2
+    work=$(mktemp -d "$cache/.build-$name.XXXXXX")
+    local IFS=';'
+    if ! {
+      cmake -S "$tree" -B "$work/build" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_PREFIX_PATH="${prefixes[*]}" \
+        "$@" &&
+        cmake --build "$work/build" --parallel "$jobs" &&
+        cmake --install "$work/build"
+    } >"$work/build.log" 2>&1; then
+      tail -40 "$work/build.log" >&2
+      echo "scripts/windows-deps.sh: building $name failed (log: $work/build.log)" >&2
+      exit 1
+    fi
+    unset IFS
+    # Unless its own install put it there already.
+    if [[ ! -d $work/prefix/share/licenses ]]; then
+      for licence in $licences; do
+        mkdir -p "$work/prefix/share/licenses/$name"
+        cp "$tree/$licence" "$work/prefix/share/licenses/$name/"
+      done
+    fi
+    mv "$work/prefix" "$prefix"
+    rm -rf "$work"
+  fi
+  prefixes+=("$prefix")
+}
+
+# SDL2 as SDL2.dll, with what the framework uses: video, rendering, events,
+# timers and threads; the other subsystems only cost build time.
+dependency sdl2 libsdl2 LICENSE.txt -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
+  -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF \
+  -DSDL_CCACHE=OFF
+# libpng, static, on the MinGW zlib.
+dependency libpng libpng1.6 LICENSE -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF
+# FreeType, static, with its own gzip reader and no optional library:
+# SDL2_ttf takes it into SDL2_ttf.dll.
+dependency freetype freetype "LICENSE.TXT docs/FTL.TXT docs/GPLv2.TXT" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+dependency sdl2-ttf libsdl2-ttf LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2TTF_VENDORED=OFF \
+  -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
+# Highway: the field kernel uses its headers alone.
+dependency highway highway LICENSE -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_CONTRIB=OFF \
+  -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF
+dependency googletest googletest "" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
+
+# zlib's and MinGW-w64's licences, as Debian states them.
+runtime=$cache/licences-$(dpkg-query -W -f='zlib-${Version}' libz-mingw-w64-dev)-$(dpkg-query -W -f='mingw-w64-${Version}' mingw-w64-common)
+if [[ ! -d $runtime ]]; then
+  work=$(mktemp -d "$cache/.licences.XXXXXX")
+  mkdir -p "$work/share/licenses/zlib" "$work/share/licenses/mingw-w64"
+  cp /usr/share/doc/libz-mingw-w64-dev/copyright "$work/share/licenses/zlib/"
+  cp /usr/share/doc/mingw-w64-common/copyright "$work/share/licenses/mingw-w64/"
+  mv "$work" "$runtime"
+fi
+prefixes+=("$runtime")
+
+IFS=';'
+echo "${prefixes[*]}"
