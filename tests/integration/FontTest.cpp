@@ -1,4 +1,5 @@
 #include "Golden.h"
+#include "TempDir.h"
 #include "draw/Blend.h"
 #include "draw/CFont.h"
 #include "draw/CView.h"
@@ -23,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const char* const kSans = LUMORB_FONT_DIR "/DejaVuSans.ttf";
+const char* const kMono = LUMORB_FONT_DIR "/DejaVuSansMono.ttf";
 
 constexpr CColor kClear{0x00000000u};
 constexpr CColor kWhite{0xFFFFFFFFu};
@@ -254,9 +255,8 @@ class BrokenFonts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "lumorb-font-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = MakeTempDir("lumorb-font");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {
@@ -287,16 +287,14 @@ TEST_F(BrokenFonts, FailLeavingTheFontAsItWas)
     for (char& c : noise) c = char(rng());
     const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89";
     fs::create_directory(dir / "folder.ttf");
-    ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
     struct Case {
         std::string name, path;
         int32_t size;
         const char* cause;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing", (dir / "missing.ttf").string(), 16, "No such file or directory"},
         {"a directory", (dir / "folder.ttf").string(), 16, "is a directory"},
-        {"a FIFO", (dir / "fifo.ttf").string(), 16, "not a regular file"},
         {"empty", Write("empty.ttf", ""), 16, "empty file"},
         {"the first 12 bytes", Write("head.ttf", sans.substr(0, 12)), 16, "truncated"},
         {"half the file", Write("half.ttf", sans.substr(0, sans.size() / 2)), 16, "truncated"},
@@ -307,6 +305,10 @@ TEST_F(BrokenFonts, FailLeavingTheFontAsItWas)
         {"pixel size -3", kSans, -3, "pixel size -3"},
         {"pixel size too large", kSans, kFontMaxPixelSize + 1, "pixel size"},
     };
+#ifndef _WIN32  // Windows has no FIFOs
+    ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
+    cases.push_back({"a FIFO", (dir / "fifo.ttf").string(), 16, "not a regular file"});
+#endif
     CFont font = Loaded(kSans, 16);
     const std::string text = "Still here \xC3\xA9";
     const auto before = Coverage(font, text, 120, 20).pixels;

@@ -1,14 +1,16 @@
 // RunInChild on Windows, which cannot fork: the test program starts itself
 // again with a filter that selects only the running test, and an
 // environment variable that names three files. In that child the test runs
-// again from its start up to RunInChild, which then sends standard output
-// and standard error to the first two files, runs body with the third one
-// open as sideFd and ends the child with status 0 if body returns. The
-// parent reads the three files once the child has ended.
+// again from its start; the variable also says which of the test's calls of
+// RunInChild is the child's. The calls before it return an empty result at
+// once; that one sends standard output and standard error to the first two
+// files, runs body with the third one open as sideFd and ends the child
+// with status 0 if body returns. The parent reads the three files once the
+// child has ended.
 //
-// So on Windows the code of a test before its RunInChild runs in both
-// processes, and must make the same state in each; a test calls RunInChild
-// at most once.
+// So on Windows the code of a test before a RunInChild runs in both
+// processes, and must make the same state in each; what the calls before it
+// report in the child is not looked at.
 
 #include "ChildProcess.h"
 
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -49,6 +52,10 @@ std::string TemporaryFile()
         throw std::runtime_error("GetTempFileName failed");
     return name;
 }
+
+// The calls of RunInChild so far in the running test: which test, how many.
+const ::testing::TestInfo* countedTest = nullptr;
+int calls = 0;
 
 // In the child: the body with the files named, then the end of the process.
 [[noreturn]] void RunBody(const std::string& files, const std::function<void(int sideFd)>& body)
@@ -75,12 +82,23 @@ std::string TemporaryFile()
 
 ChildResult RunInChild(const std::function<void(int sideFd)>& body)
 {
-    if (const char* files = std::getenv(kChildFiles)) RunBody(files, body);
-
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (test == nullptr) throw std::runtime_error("RunInChild outside a test");
+    if (test != countedTest) {
+        countedTest = test;
+        calls = 0;
+    }
+    const int call = calls++;
+    // "<call>|<out>|<err>|<side>" in the child.
+    if (const char* value = std::getenv(kChildFiles)) {
+        const std::string text = value;
+        const size_t bar = text.find('|');
+        if (std::atoi(text.substr(0, bar).c_str()) != call) return ChildResult{};
+        RunBody(text.substr(bar + 1), body);
+    }
+
     const std::string paths[3] = {TemporaryFile(), TemporaryFile(), TemporaryFile()};
-    const std::string files = paths[0] + "|" + paths[1] + "|" + paths[2];
+    const std::string files = std::to_string(call) + "|" + paths[0] + "|" + paths[1] + "|" + paths[2];
 
     char program[MAX_PATH + 1];
     if (GetModuleFileNameA(nullptr, program, sizeof program) == 0)

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TempDir.h"
 #include "draw/CImage.h"
 
 #include <gtest/gtest.h>
@@ -38,18 +39,8 @@ class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#ifdef _WIN32
-        // No mkdtemp: the process id and a counter, the folder created anew.
-        for (int i = 0; dir.empty(); ++i) {
-            const fs::path candidate =
-                fs::temp_directory_path() / ("lumorb-image-" + std::to_string(_getpid()) + "-" + std::to_string(i));
-            if (fs::create_directory(candidate)) dir = candidate;
-        }
-#else
-        std::string pattern = (fs::temp_directory_path() / "lumorb-image-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-#endif
+        dir = MakeTempDir("lumorb-image");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {
