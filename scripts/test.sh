@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite
-# headless: Release build (unit, integration, end-to-end under Xvfb, the
-# demo under valgrind's memcheck and a 10,000-frame soak), a program built
-# on the installed framework, the subproject and the Debian packages, then
-# the unit and integration tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the unit tests built with clang and,
-# cross-built, on 64-bit ARM under qemu, and last the image decoder under
-# libFuzzer for a minute. Compiler warnings are errors here.
+# headless: Release build (unit, integration, end-to-end under Xvfb and
+# Weston, the demo under valgrind's memcheck and a 10,000-frame soak), the
+# framework as other programs take it in (every build option, an install,
+# the subproject and the Debian packages), the web build in headless
+# Chromium, the Windows build under Wine, then the unit and integration
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# unit tests built with clang and, cross-built, on 64-bit ARM under qemu,
+# and last the image decoder under libFuzzer for a minute. Compiler warnings
+# are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -25,6 +27,8 @@ build() {
 build build -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 scripts/test-package.sh
+scripts/test-web.sh
+scripts/test-windows.sh
 
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLUMORB_SANITIZE=ON -DLUMORB_WERROR=ON
 # Not memcheck (valgrind cannot run sanitized programs) nor the soak.

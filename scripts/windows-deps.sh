@@ -3,7 +3,8 @@
 # from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf,
 # Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
-# A prefix is named after the library, its version and the compiler's, and
+# A prefix is named after the library, its version, its build options and
+# the compiler's version, and
 # is built only when missing: into a temporary folder, moved into place when
 # complete, so that an interrupted build leaves nothing half done behind.
 # zlib is Debian's libz-mingw-w64-dev. The licence of each library that
@@ -56,7 +57,9 @@ dependency() {
   local name=$1 package=$2 licences=$3 tree prefix work licence
   shift 3
   tree=$(source_tree "$package")
-  prefix=$cache/$name-$(version "$tree")-$compiler
+  # The name holds a digest of the options too, so that changed options
+  # build afresh.
+  prefix=$cache/$name-$(version "$tree")-$(printf '%s\n' "$@" | sha1sum | cut -c1-8)-$compiler
   if [[ ! -d $prefix ]]; then
     echo "Building $name for Windows into $prefix" >&2
     work=$(mktemp -d "$cache/.build-$name.XXXXXX")
