@@ -3,8 +3,11 @@
 # times of several repetitions, how many times faster the shipped field pass
 # is than the exact one on each instruction set, and the same for whole
 # frames, with how many pixels per frame took the exact fallback. Then the
-# drawing benchmark: each fill and blit's speed as a ratio to memset or
-# memcpy of the same bytes in the same run, beside the ratio it should reach.
+# drawing and text benchmarks: each fill and blit's speed as a ratio to
+# memset or memcpy of the same bytes in the same run, and a screen of text's
+# against 20 full-picture fills, beside the ratio each should reach; they
+# are also drawn as a chart, docs/draw-speed.svg. Last, the frame pacing of
+# an empty 60 Hz loop.
 # Usage: scripts/bench.sh [repetitions]   (default 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +15,7 @@ reps=${1:-9}
 
 scripts/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_pacing_bench >/dev/null
+cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_text_bench lumorb_pacing_bench >/dev/null
 
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
@@ -40,9 +43,13 @@ PY
 build/bench/draw_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_enable_random_interleaving=true \
   --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+text_json=$(mktemp)
+trap 'rm -f "$json" "$text_json"' EXIT
+build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$text_json" --benchmark_out_format=json >/dev/null
 
 echo
-python3 - "$json" <<'PY'
+python3 - "$json" "$text_json" docs/draw-speed.svg <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {r["run_name"]: r["cpu_time"] for r in runs if r.get("aggregate_name") == "median"}
@@ -54,9 +61,45 @@ cases = {"fill/replace": ("ref/memset", 0.5), "fill/alpha": ("ref/memset", 0),
 print(f"{'benchmark':<16}{'cpu us':>10}{'reference':>12}{'x reference':>13}{'goal':>7}")
 for name in ("ref/memset", "ref/memcpy"):
     print(f"{name:<16}{median[name]:>10.1f}")
+bars = []  # (label, speed as a multiple of the reference's, goal)
 for name, (ref, goal) in cases.items():
     ratio = median[ref] / median[name]
     print(f"{name:<16}{median[name]:>10.1f}{ref:>12}{ratio:>13.2f}{goal if goal else '':>7}")
+    bars.append((f"{name} vs {ref[4:]}", ratio, goal))
+
+# Text: the time of 20 full-picture fills over that of a 2,000-character
+# screen, so that here too more is faster and 1 is the goal.
+text = {r["run_name"]: r for r in json.load(open(sys.argv[2]))["benchmarks"]
+        if r.get("aggregate_name") == "median" and "text_per_fills20" in r}
+print()
+print(f"{'2,000 characters':<32}{'text us':>10}{'20 fills us':>13}{'text / fills':>14}{'goal':>7}")
+labels = {"BM_BuiltInText/mode:0": "built-in font", "BM_BuiltInText/mode:2": "built-in font, alpha",
+          "BM_TrueTypeText": "DejaVu Sans Mono 12 px"}
+for name, label in labels.items():
+    r = text[name]
+    print(f"{label:<32}{r['text_us']:>10.0f}{r['fills20_us']:>13.0f}{r['text_per_fills20']:>14.2f}{'< 1':>7}")
+    bars.append((f"text: {label} vs 20 fills", 1 / r["text_per_fills20"], 1.0))
+
+# The chart: one bar a benchmark, its goal as a red tick.
+scale, left, row = 120, 250, 26
+width = left + int(max(max(b[1] for b in bars), 1.0) * scale) + 60
+height = 40 + row * len(bars) + 30
+out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" font-size="12">',
+       f'<rect width="{width}" height="{height}" fill="white"/>',
+       f'<text x="10" y="20" font-size="14">Speed as a multiple of the reference (memset, memcpy, 20 fills); red: the goal</text>']
+for i, (label, value, goal) in enumerate(bars):
+    y = 36 + i * row
+    out.append(f'<text x="{left - 8}" y="{y + 15}" text-anchor="end">{label}</text>')
+    out.append(f'<rect x="{left}" y="{y + 3}" width="{value * scale:.1f}" height="{row - 8}" fill="#4a7ab5"/>')
+    out.append(f'<text x="{left + value * scale + 4:.1f}" y="{y + 15}">{value:.2f}</text>')
+    if goal:
+        out.append(f'<rect x="{left + goal * scale - 1:.1f}" y="{y}" width="2" height="{row - 2}" fill="#c0392b"/>')
+for tick in range(0, int(max(max(b[1] for b in bars), 1.0)) + 1):
+    x = left + tick * scale
+    out.append(f'<line x1="{x}" y1="32" x2="{x}" y2="{height - 24}" stroke="#ccc"/>')
+    out.append(f'<text x="{x}" y="{height - 10}" text-anchor="middle">{tick}x</text>')
+out.append('</svg>')
+open(sys.argv[3], "w").write("\n".join(out) + "\n")
 PY
 
 echo

@@ -4,9 +4,9 @@
 # Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
 # A prefix is named after the library, its version, its build options and
-# the compiler's version, and
-# is built only when missing: into a temporary folder, moved into place when
-# complete, so that an interrupted build leaves nothing half done behind.
+# the compiler's version, and is built only when missing: into a temporary
+# folder, moved into place when complete, so that an interrupted build
+# leaves nothing half done behind.
 # zlib is Debian's libz-mingw-w64-dev. The licence of each library that
 # the programs carry lies in its prefix under share/licenses/<name>/, where
 # the Windows package takes it from; a last prefix holds those of zlib and
