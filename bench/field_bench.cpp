@@ -71,6 +71,7 @@ void BM_Frame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    screen = CScreen{};  // drops the bare buffer, which the screen does not own
     screen.Init("Lumorb 4", kFieldWidth, kFieldHeight);
     screen.CreateBuffer();
     for (auto _ : state) {

@@ -81,7 +81,7 @@ for name, label in labels.items():
     bars.append((f"text: {label} vs 20 fills", 1 / r["text_per_fills20"], 1.0))
 
 # The chart: one bar a benchmark, its goal as a red tick.
-scale, left, row = 120, 250, 26
+scale, left, row = 120, 290, 26
 width = left + int(max(max(b[1] for b in bars), 1.0) * scale) + 60
 height = 40 + row * len(bars) + 30
 out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" font-size="12">',
