@@ -114,7 +114,19 @@ mapfile -t missing < <(
   dpkg-query -W -f='${db:Status-Abbrev}${Package}:${Architecture}\n' "${wanted[@]}" 2>/dev/null |
     missing_packages "$native" "${wanted[@]}"
 )
-((${#missing[@]} == 0)) && exit 0
+# Some font packages leave their fonts out of fontconfig's cache, and so do
+# packages installed by other means; without it every program that draws
+# text (the window manager among them) rescans them and can stall for many
+# seconds when it first draws. Bringing the cache up to date costs nothing
+# when it is; as a user other than root, fc-cache keeps that user's cache.
+refresh_font_cache() {
+  if command -v fc-cache >/dev/null; then "$@" fc-cache; fi
+}
+
+if ((${#missing[@]} == 0)); then
+  refresh_font_cache
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
@@ -127,7 +139,4 @@ for arch in "${architectures[@]}"; do "${sudo_cmd[@]}" dpkg --add-architecture "
 apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300)
 "${apt_get[@]}" update -qq
 "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-# Some font packages leave their fonts out of fontconfig's cache; without it
-# every program that draws text (the window manager among them) rescans them
-# and can stall for many seconds at its first start.
-if command -v fc-cache >/dev/null; then "${sudo_cmd[@]}" fc-cache; fi
+refresh_font_cache "${sudo_cmd[@]}"
