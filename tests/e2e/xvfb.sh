@@ -51,12 +51,27 @@ x_start_server() {
   export DISPLAY=":$(<"$X_TMP/display")"
 }
 
-# x_start_wm: starts openbox and waits until it manages the screen.
+# x_start_wm: starts openbox and waits until it manages windows. Openbox
+# answers wmctrl before its start-up is over, and a window mapped during
+# that start-up may never be managed (its program then waits for ever for
+# the window to show): so a probe window (xmessage) is opened until one is
+# managed, each given two seconds, then closed.
 x_start_wm() {
   openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
   X_PIDS+=($!)
   x_wait_for "$X_TIMEOUT" x_quiet wmctrl -m || { x_fail "openbox did not start" "$X_TMP/openbox.log"; return 1; }
+  local deadline=$((SECONDS + X_TIMEOUT)) probe managed=no
+  while [[ $managed == no ]] && ((SECONDS < deadline)); do
+    xmessage -title lumorb-probe probe >/dev/null 2>&1 &
+    probe=$!
+    x_wait_for 2 x__managed lumorb-probe && managed=yes
+    kill "$probe" 2>/dev/null || true
+    wait "$probe" 2>/dev/null || true
+  done
+  [[ $managed == yes ]] || { x_fail "openbox manages no window" "$X_TMP/openbox.log"; return 1; }
 }
+
+x__managed() { wmctrl -l 2>/dev/null | grep -q " $1\$"; }
 
 x_quiet() { "$@" >/dev/null 2>&1; }
 
