@@ -64,14 +64,14 @@ x_start_wm() {
   while [[ $managed == no ]] && ((SECONDS < deadline)); do
     xmessage -title lumorb-probe probe >/dev/null 2>&1 &
     probe=$!
-    x_wait_for 2 x__managed lumorb-probe && managed=yes
+    x_wait_for 2 x__wm_lists lumorb-probe && managed=yes
     kill "$probe" 2>/dev/null || true
     wait "$probe" 2>/dev/null || true
   done
   [[ $managed == yes ]] || { x_fail "openbox manages no window" "$X_TMP/openbox.log"; return 1; }
 }
 
-x__managed() { wmctrl -l 2>/dev/null | grep -q " $1\$"; }
+x__wm_lists() { wmctrl -l 2>/dev/null | grep -q " $1\$"; }
 
 x_quiet() { "$@" >/dev/null 2>&1; }
 
