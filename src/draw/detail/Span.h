@@ -43,15 +43,3 @@ inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
         return;
     }
 }
-
-// Puts color onto one pixel by mode.
-inline void PutPixel(CColor& pixel, CColor color, BlendMode mode)
-{
-    switch (mode) {
-    case BlendMode::Replace: pixel = color; return;
-    case BlendMode::Mask:
-        if (color.A() != 0) pixel = color;
-        return;
-    case BlendMode::Alpha: pixel = BlendOver(pixel, color); return;
-    }
-}
