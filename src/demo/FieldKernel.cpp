@@ -122,9 +122,13 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
     }
 
     // The field sum over the balls, in array order, at columns c to
-    // c + lanes - 1.
+    // c + lanes - 1. The columns are made as integers and converted as a
+    // vector: converting c alone writes part of a vector register, and
+    // WebAssembly engines (V8) then make each vector wait for the last one,
+    // which more than doubled the pass's time in the browser.
+    const auto iota = hn::Iota(di, 0);
     const auto fieldSum = [&](int32_t c) HWY_ATTR {
-        const auto x = hn::Iota(df, float(c));
+        const auto x = hn::ConvertTo(df, hn::Add(iota, hn::Set(di, c)));
         auto sum = hn::Zero(df);
         for (int k = 0; k < kBallCount; ++k) {
             const auto dx = hn::Sub(x, hn::Set(df, ballX[k]));
