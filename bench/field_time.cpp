@@ -1,8 +1,9 @@
 // The field pass's time per frame on every instruction set the kernel runs
 // here, by the wall clock: one program for the native build and the web
 // build, so that scripts/bench-web.sh compares the same work. Prints one
-// line per set, "pass/<set> <median ms> <exact pixels per frame>", then
-// "done". Each round times four passes on every set in turn.
+// line per set, "pass/<set> <median ms> <exact pixels per frame> <fastest
+// round's ms>", then "done". Each round times four passes on every set in
+// turn.
 //
 // Usage: field_time [ROUNDS]   (on the web: field_time.html?ROUNDS=N)
 
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     const char* rounds_text = argc > 1 ? argv[1] : std::getenv("ROUNDS");
     const int rounds = std::max(1, rounds_text != nullptr ? std::atoi(rounds_text) : 15);
     constexpr int kPassesPerRound = 4;
-    constexpr int kWarmUpPasses = 25;
+    constexpr std::chrono::milliseconds kWarmUp{1000};
 
     // Fixed balls, the same in every build (rand() differs between C libraries).
     CBall balls[kBallCount];
@@ -38,12 +39,15 @@ int main(int argc, char* argv[])
     screen.height = kFieldHeight;
     screen.pixels = buffer.data();
 
-    // Warm-up: a browser first runs WebAssembly from a quick baseline
-    // compile and swaps in optimised code later, while it runs.
+    // Warm-up, a second of passes on each set: a browser first runs
+    // WebAssembly from a quick baseline compile and swaps in optimised code
+    // later, compiled while the program runs; on a busy two-core machine
+    // the pass took a second to settle.
     const std::vector<int64_t> targets = FieldKernelTargets();
     for (const int64_t target : targets) {
         ForceFieldKernelTarget(target);
-        for (int p = 0; p < kWarmUpPasses; ++p) FieldPass(balls);
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < kWarmUp) FieldPass(balls);
     }
     // Rounds interleave the sets, so that other work on a shared machine
     // slows each alike.
@@ -59,9 +63,9 @@ int main(int argc, char* argv[])
         }
     }
     for (size_t t = 0; t < targets.size(); ++t) {
-        std::nth_element(ms[t].begin(), ms[t].begin() + ms[t].size() / 2, ms[t].end());
-        std::printf("pass/%s %.3f %d\n", FieldKernelTargetName(targets[t]), ms[t][ms[t].size() / 2],
-                    int(exact[t]));
+        std::sort(ms[t].begin(), ms[t].end());
+        std::printf("pass/%s %.3f %d %.3f\n", FieldKernelTargetName(targets[t]), ms[t][ms[t].size() / 2],
+                    int(exact[t]), ms[t].front());
     }
     ForceFieldKernelTarget(0);
     screen.pixels = nullptr;
