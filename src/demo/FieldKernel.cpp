@@ -42,24 +42,37 @@ HWY_BEFORE_NAMESPACE();
 namespace lumorb::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// One ball's contribution s / sqrt(d2), for whole d2 from 0 to 717602.
+// Two balls' contributions sa / sqrt(d2a) + sb / sqrt(d2b) added to a sum,
+// for whole d2a and d2b from 0 to 717602; kFastSumBound bounds the error.
 //
-// On x86's vector instruction sets: the processor's reciprocal square root
-// estimate y0 = (1 + e) / sqrt(d2), |e| <= E = 1.5 * 2^-12 (rsqrtps; the
-// AVX-512 rsqrt14ps is within 2^-14), refined by one Newton step written as
-// y1 = y0 (3 - d2 y0 y0) = 2 (1 - 1.5 e^2 - 0.5 e^3) / sqrt(d2) in exact
-// arithmetic, and multiplied by s / 2, which is exact and formed once a row
-// (the usual form's factor 1/2 moved into the strength). With its four
-// single-precision roundings y1 is within 1.5 E^2 + 3.001 u = 6.38 u of
-// 2 / sqrt(d2), and (s / 2) y1 within 7.39 u of s / sqrt(d2) (u = 2^-24).
+// On x86's vector instruction sets each ball on its own: the processor's
+// reciprocal square root estimate y0 = (1 + e) / sqrt(d2), |e| <= E =
+// 1.5 * 2^-12 (rsqrtps; the AVX-512 rsqrt14ps is within 2^-14), refined by
+// one Newton step written as y1 = y0 (3 - d2 y0 y0) = 2 (1 - 1.5 e^2 -
+// 0.5 e^3) / sqrt(d2) in exact arithmetic, and multiplied by s / 2, which is
+// exact and formed once a row (the usual form's factor 1/2 moved into the
+// strength). With its four single-precision roundings y1 is within
+// 1.5 E^2 + 3.001 u = 6.38 u of 2 / sqrt(d2), and (s / 2) y1 within 7.39 u
+// of s / sqrt(d2) (u = 2^-24); the two additions add u each.
 // d2 = 0 becomes 0.25, which keeps inf * 0 out of the Newton step and still
 // gives 2 s >= 4000, white like the exact +inf.
-// Elsewhere (plain scalar code, other processors, whose estimates are much
-// coarser) the single-precision root and quotient: the root is exactly
-// Length's L, as d2 is exact in long double and its root is rounded to a
-// 64-bit significand (113 on aarch64), then to 24 bits, and for a square
-// root that double rounding equals a single one because 64 >= 2 * 24 + 2;
-// the quotient is within u of s / L, so within 2.001 u of s / sqrt(d2).
+//
+// Elsewhere (plain scalar code, WebAssembly, other processors, whose
+// estimates are much coarser) the single-precision roots La and Lb, and one
+// division for both balls: (sa Lb + sb La) / (La Lb). Division and square
+// root share one slow unit, so this does 3 of its operations where two
+// quotients would do 4. Each root is exactly Length's L: d2 is exact in long
+// double and its root is rounded to a 64-bit significand (113 on aarch64),
+// then to 24 bits, and for a square root that double rounding equals a
+// single one because 64 >= 2 * 24 + 2. La = sqrt(d2a) (1 + da), and so on;
+// with the roundings of the two products, the sum, the denominator and the
+// quotient the result is
+//   [sa / La (1 + p) + sb / Lb (1 + q)] (1 + r) (1 + t) / (1 + v),
+// since Lb cancels from the first term and La from the second: each term is
+// within (1 + u)^3 / (1 - u)^2 - 1 < 5.001 u of sa / sqrt(d2a) (resp. b),
+// and the addition to the sum adds u. d2a = 0 becomes 0.25 so that 0 / 0
+// cannot arise when both balls sit on the pixel; a ball alone on it gives
+// +inf, a sum of 2 sa >= 4000 otherwise: white, like the exact +inf.
 // aarch64's vector square root and division (NEON and SVE alike) are the
 // correctly rounded IEEE operations, as the scalar ones are.
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
@@ -72,13 +85,26 @@ HWY_INLINE V Contribution(D df, V d2, V halfStrength)
     const V y1 = hn::Mul(y0, hn::Sub(hn::Set(df, 3.0f), hn::Mul(hn::Mul(x, y0), y0)));
     return hn::Mul(halfStrength, y1);
 }
+template <class D, class V>
+HWY_INLINE V AddPair(D df, V sum, V d2a, V d2b, V halfA, V halfB)
+{
+    return hn::Add(hn::Add(sum, Contribution(df, d2a, halfA)), Contribution(df, d2b, halfB));
+}
+// Each term: 7.39 u, then at most six additions (u each).
+constexpr float kFastSumBound = 13.41f;
 #else
 constexpr float kStrengthScale = 1.0f;
 template <class D, class V>
-HWY_INLINE V Contribution(D /* df */, V d2, V strength)
+HWY_INLINE V AddPair(D df, V sum, V d2a, V d2b, V sa, V sb)
 {
-    return hn::Div(strength, hn::Sqrt(d2));  // +inf for a ball on the pixel
+    const V la = hn::Sqrt(hn::Max(d2a, hn::Set(df, 0.25f)));
+    const V lb = hn::Sqrt(d2b);
+    const V numerator = hn::Add(hn::Mul(sa, lb), hn::Mul(sb, la));
+    return hn::Add(sum, hn::Div(numerator, hn::Mul(la, lb)));
 }
+// Each term: 5.001 u, then at most two additions that round (the first
+// pair is added to zero).
+constexpr float kFastSumBound = 7.01f;
 #endif
 
 // How far the fast sum A may lie from the exact one S, relative to A.
@@ -89,14 +115,14 @@ HWY_INLINE V Contribution(D /* df */, V d2, V strength)
 // - Exact sum S: L rounded to single (u), the long double quotient (2^-64;
 //   2^-113 on aarch64), then at most six additions, each rounded to long
 //   double and then to single (u + 2^-63 together): |S - F| <= 7.01 u F.
-// - Fast sum A: a contribution within 7.39 u (see Contribution) and at most
-//   six single-precision additions (u each): |A - F| <= 13.41 u F.
-// Hence |S - A| <= 20.42 u F <= 20.43 u A. The interval test below rounds
-// lo = A - A k and hi = A + A k once more (half an ulp of A, at most u A),
-// so it holds whenever k (1 - u) - u >= 20.43 u, that is k >= 21.44 u.
+// - Fast sum A: |A - F| <= B u F, B = kFastSumBound (see AddPair).
+// Hence |S - A| <= (7.01 + B) u F <= (7.02 + B) u A. The interval test below
+// rounds lo = A - A k and hi = A + A k once more (half an ulp of A, at most
+// u A), so it holds whenever k (1 - u) - u >= (7.02 + B) u, that is
+// k >= (8.03 + B) u: 21.44 u on x86, 15.04 u elsewhere.
 // The compiler fusing a multiply with an add would only drop roundings.
 constexpr float kUnitRoundoff = 1.0f / 16777216.0f;  // 2^-24
-constexpr float kDerivedBound = 21.44f;               // in units of kUnitRoundoff
+constexpr float kDerivedBound = 8.03f + kFastSumBound;  // in units of kUnitRoundoff
 constexpr float kSafetyMargin = 1.5f;
 constexpr float kRelativeBound = kDerivedBound * kSafetyMargin * kUnitRoundoff;
 
@@ -129,11 +155,15 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
     const auto iota = hn::Iota(di, 0);
     const auto fieldSum = [&](int32_t c) HWY_ATTR {
         const auto x = hn::ConvertTo(df, hn::Add(iota, hn::Set(di, c)));
-        auto sum = hn::Zero(df);
-        for (int k = 0; k < kBallCount; ++k) {
+        const auto squaredDistance = [&](int k) HWY_ATTR {
             const auto dx = hn::Sub(x, hn::Set(df, ballX[k]));
-            const auto d2 = hn::Add(hn::Mul(dx, dx), hn::Set(df, dy2[k]));
-            sum = hn::Add(sum, Contribution(df, d2, hn::Set(df, strength[k])));
+            return hn::Add(hn::Mul(dx, dx), hn::Set(df, dy2[k]));
+        };
+        static_assert(kBallCount % 2 == 0, "balls are added in pairs");
+        auto sum = hn::Zero(df);
+        for (int k = 0; k < kBallCount; k += 2) {
+            sum = AddPair(df, sum, squaredDistance(k), squaredDistance(k + 1),
+                          hn::Set(df, strength[k]), hn::Set(df, strength[k + 1]));
         }
         return sum;
     };
