@@ -169,7 +169,8 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
     };
 
     // Writes the grey levels of columns c to c + lanes - 1 from their field
-    // sums; returns how many of those from column first on needed ShadePixel.
+    // sums; returns how many of those from column first on needed
+    // ShadePixelInDouble.
     const auto shade = [&](int32_t c, int32_t first, decltype(hn::Zero(df)) sum) HWY_ATTR {
         // S lies in [lo, hi]. Every sum of 256 or more is white (S >= 256
         // (1 - k) > 255), so clamp there: it keeps +inf out of lo and hi.
@@ -194,7 +195,7 @@ int32_t ShadeFieldRowImpl(const CBall* balls, int32_t r, uint32_t* argb)
             hn::StoreU(hn::VecFromMask(di, decided), di, flags);
             for (int32_t i = 0; i < lanes; ++i) {
                 if (flags[i] != 0) continue;
-                const uint8_t v = ShadePixel(balls, c + i, r);
+                const uint8_t v = ShadePixelInDouble(balls, c + i, r);
                 argb[c + i] = 0xFF000000u | uint32_t(v) * 0x010101u;
                 // Columns an earlier vector did are fixed again, not recounted.
                 if (c + i >= first) ++exact;

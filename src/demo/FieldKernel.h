@@ -13,7 +13,7 @@
 
 // Shades row r of the field: argb[c] for c from 0 to kFieldWidth - 1 gets the
 // packed opaque grey of pixel (c, r), the same value ShadePixel gives.
-// Returns how many of the row's pixels were recomputed with ShadePixel
+// Returns how many of the row's pixels were recomputed with ShadePixelInDouble
 // because the fast arithmetic could not decide their grey level.
 int32_t ShadeFieldRow(const CBall* balls, int32_t r, uint32_t* argb);
 

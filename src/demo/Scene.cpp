@@ -3,6 +3,7 @@
 #include "demo/FieldKernel.h"
 #include "platform/CScreen.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -44,6 +45,33 @@ uint8_t ShadePixel(const CBall* balls, int32_t c, int32_t r)
         const float length = (p - balls[i].position).Length();
         const long double contribution = static_cast<long double>(balls[i].strength) / length;
         sum = float(sum + contribution);
+    }
+    return sum > 255.0f ? 255 : uint8_t(sum);
+}
+
+// With sum, s and L the floats of a step, X = sum + s / L exactly (L > 0):
+// the quotient and the sum rounded to double put t within 2^-53 (s / L) +
+// 2^-53 (sum + q) < 2^-51.9 t of X. Then t - e and t + e, with e = 2^-50 t
+// (exact) and each rounded to double (2^-53 t at most), still lie below and
+// above X. Rounding to float is monotonic, so when both ends round to the
+// same float, X does too, and that float is the step's exact result (see
+// ShadePixel). A midpoint X always lies strictly between two floats' ends,
+// so it is never decided here. A ball on the pixel gives t = +inf and
+// t - e = NaN, which equals nothing. dx and dy are whole numbers, exact in
+// double, and so is their squared length; its root rounded to 53 bits and
+// then to 24 is Length's L, as 53 >= 2 * 24 + 2.
+uint8_t ShadePixelInDouble(const CBall* balls, int32_t c, int32_t r)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < kBallCount; ++i) {
+        const double dx = double(c) - balls[i].position.x;
+        const double dy = double(r) - balls[i].position.y;
+        const float length = float(std::sqrt(dx * dx + dy * dy));
+        const double t = double(sum) + double(balls[i].strength) / length;
+        const double e = t * 0x1p-50;
+        const float lo = float(t - e);
+        if (lo != float(t + e)) return ShadePixel(balls, c, r);
+        sum = lo;
     }
     return sum > 255.0f ? 255 : uint8_t(sum);
 }

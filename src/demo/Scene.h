@@ -24,6 +24,13 @@ void ReleaseScene(CBall* balls);
 // significand gives the same picture.
 uint8_t ShadePixel(const CBall* balls, int32_t c, int32_t r);
 
+// ShadePixel's value, found with the sum's steps in double precision and
+// checked after each ball to round to the same float as the exact step; a
+// step that may not (a sum within 2^-50 of it from a float midpoint, or a
+// ball on the pixel) hands the pixel to ShadePixel. Much faster where long
+// double is done in software (binary128 on aarch64 and WebAssembly).
+uint8_t ShadePixelInDouble(const CBall* balls, int32_t c, int32_t r);
+
 // Writes every pixel of the 600 x 600 field into screen through SetPixel,
 // rows outer, columns inner, as opaque grey: ShadePixel for each pixel, one
 // after the other. The reference for FieldPass.
@@ -31,5 +38,5 @@ void ExactFieldPass(const CBall* balls);
 
 // The same picture, written the same way, computed a row at a time with
 // vector instructions (FieldKernel.h); a pixel the fast arithmetic cannot
-// decide is shaded with ShadePixel. Returns how many pixels were.
+// decide is shaded with ShadePixelInDouble. Returns how many pixels were.
 int32_t FieldPass(const CBall* balls);

@@ -141,6 +141,29 @@ TEST_F(FieldPassTest, SeededScenesMatchExactOnEveryTarget)
     }
 }
 
+// The exact fallback in double against ShadePixel itself, on every pixel:
+// the hand-made scenes put whole sums, midpoints and balls on pixels in its
+// way, the seeded ones the usual mix.
+TEST(ShadePixelInDouble, EqualsShadePixelOnEveryPixel)
+{
+    std::vector<NamedScene> scenes = HandMadeScenes();
+    for (unsigned seed = 1; seed <= std::min(kSeedScenes, 20u); ++seed)
+        scenes.push_back({"seed " + std::to_string(seed), FromSeed(seed)});
+    for (const NamedScene& scene : scenes) {
+        for (int32_t r = 0; r < kFieldHeight; ++r) {
+            for (int32_t c = 0; c < kFieldWidth; ++c) {
+                const uint8_t want = ShadePixel(scene.balls.data(), c, r);
+                const uint8_t got = ShadePixelInDouble(scene.balls.data(), c, r);
+                if (got != want) {
+                    ADD_FAILURE() << scene.name << ": pixel (" << c << ", " << r << ") is "
+                                  << int(got) << ", exact " << int(want);
+                    return;
+                }
+            }
+        }
+    }
+}
+
 // Known grey levels, on every target: two pixels of a seeded scene where
 // all-single-precision arithmetic is off by one, and the six-at-the-origin
 // scene's values.
