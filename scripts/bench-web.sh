@@ -3,32 +3,66 @@
 # WebAssembly SIMD128 and the scalar fallback) against the native build on
 # each instruction set of this machine: the same program, bench/field_time,
 # with the same balls, by the wall clock, the median of ROUNDS rounds of
-# four passes each, native first, then the browser, then native again (the
-# faster native median counts, as a shared machine only slows things down).
-# Usage: scripts/bench-web.sh [ROUNDS]   (default 15)
+# four passes each after a second's warm-up, native first, then the browser,
+# then native again (the faster native median counts, as a shared machine
+# only slows things down).
+#
+# With --check, fails unless the browser's SIMD128 pass takes at most twice
+# native SSE4's time (on a processor without SSE4, the best native set's):
+# the same vector width, so what is left is the browser's own cost. The
+# machine's other work can only slow either side, so the first of three
+# tries within the bound passes.
+#
+# Usage: scripts/bench-web.sh [--check] [ROUNDS [WEB-BUILD-DIR NATIVE-BUILD-DIR]]
+#   (defaults: 15 rounds, build-web and build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+check=false
+if [[ ${1:-} == --check ]]; then
+  check=true
+  shift
+fi
 rounds=${1:-15}
+web=$(realpath -m "${2:-$root/build-web}")
+native=$(realpath -m "${3:-$root/build}")
 
-"$root/scripts/build-web.sh" "$root/build-web" >/dev/null
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" --parallel 2 --target lumorb_field_time >/dev/null
+"$root/scripts/build-web.sh" "$web" >/dev/null
+if [[ ! -f $native/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$native" --parallel 2 --target lumorb_field_time >/dev/null
 
-native1=$("$root/build/bench/field_time" "$rounds")
-web=$(node "$root/tests/web/run.mjs" "$root/build-web/build/site" "$root/build-web/node/node_modules" \
-  --print "field_time.html?ROUNDS=$rounds")
-native2=$("$root/build/bench/field_time" "$rounds")
-
-python3 - "$native1" "$native2" "$web" <<'PY'
+# Prints the table; fails when checking and the ratio is over 2.
+compare() {
+  python3 - "$check" "$@" <<'PY'
 import sys
 def parse(text):
     return {l.split()[0][5:]: float(l.split()[1]) for l in text.splitlines() if l.startswith("pass/")}
-n1, n2, web = map(parse, sys.argv[1:])
+check = sys.argv[1] == "true"
+n1, n2, web = map(parse, sys.argv[2:])
 native = {k: min(n1[k], n2[k]) for k in n1}
 best = min(native, key=native.get)
-print(f"{'where':<9}{'set':<8}{'ms/frame':>10}{'x native ' + best:>18}{'x native SSE4':>15}")
+ref = "SSE4" if "SSE4" in native else best
+print(f"{'where':<9}{'set':<8}{'ms/frame':>10}{'x native ' + best:>18}{'x native ' + ref:>15}")
 rows = [("native", k, v) for k, v in native.items()] + [("browser", k, v) for k, v in web.items()]
 for where, k, v in rows:
-    sse4 = f"{v / native['SSE4']:.2f}" if "SSE4" in native else "-"
-    print(f"{where:<9}{k:<8}{v:>10.3f}{v / native[best]:>18.2f}{sse4:>15}")
+    print(f"{where:<9}{k:<8}{v:>10.3f}{v / native[best]:>18.2f}{v / native[ref]:>15.2f}")
+ratio = web["WASM"] / native[ref]
+if check:
+    print(f"browser SIMD128 / native {ref}: {ratio:.2f} (at most 2)")
+sys.exit(1 if check and ratio > 2 else 0)
 PY
+}
+
+tries=$($check && echo 3 || echo 1)
+for ((try = 1; try <= tries; ++try)); do
+  native1=$("$native/bench/field_time" "$rounds")
+  browser=$(node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" \
+    --print "field_time.html?ROUNDS=$rounds")
+  native2=$("$native/bench/field_time" "$rounds")
+  if compare "$native1" "$native2" "$browser"; then
+    exit 0
+  fi
+  $check && echo "over twice native; measuring again ($try of $tries)"
+done
+exit 1

@@ -5,7 +5,8 @@
 # of the balls the page drew, the sketch must draw, stamp, save and quit on
 # the mouse and keyboard, a program built on the installed framework with
 # its usual CMake file (tests/consumer) must pass its own checks, and no page
-# may log an error.
+# may log an error. Last, the field pass in the browser must take at most
+# twice native SSE4's time (scripts/bench-web.sh --check).
 #
 # Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
 #   (default: build-web and build; the native build is configured if needed)
@@ -39,3 +40,5 @@ export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANIT
 
 node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
   "$consumer/build"
+
+"$root/scripts/bench-web.sh" --check 15 "$web" "$native"
