@@ -142,12 +142,12 @@ TEST_F(FieldPassTest, SeededScenesMatchExactOnEveryTarget)
 }
 
 // The exact fallback in double against ShadePixel itself, on every pixel:
-// the hand-made scenes put whole sums, midpoints and balls on pixels in its
-// way, the seeded ones the usual mix.
+// the hand-made scenes put whole sums and balls on pixels in its way, the
+// seeded ones (a tenth of the other tests' count) the usual mix.
 TEST(ShadePixelInDouble, EqualsShadePixelOnEveryPixel)
 {
     std::vector<NamedScene> scenes = HandMadeScenes();
-    for (unsigned seed = 1; seed <= std::min(kSeedScenes, 20u); ++seed)
+    for (unsigned seed = 1; seed <= kSeedScenes / 10; ++seed)
         scenes.push_back({"seed " + std::to_string(seed), FromSeed(seed)});
     for (const NamedScene& scene : scenes) {
         for (int32_t r = 0; r < kFieldHeight; ++r) {
