@@ -63,6 +63,7 @@ for ((try = 1; try <= tries; ++try)); do
   if compare "$native1" "$native2" "$browser"; then
     exit 0
   fi
-  $check && echo "over twice native; measuring again ($try of $tries)"
+  ((try < tries)) && echo "over twice native; measuring again ($try of $tries)"
 done
+$check && echo "over twice native in all $tries tries"
 exit 1
