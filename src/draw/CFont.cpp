@@ -1,7 +1,7 @@
 #include "draw/CFont.h"
 
 #include "draw/Blend.h"
-#include "draw/detail/InputFile.h"
+#include "draw/detail/Files.h"
 #include "draw/detail/Utf8.h"
 
 #include <SDL.h>

@@ -1,22 +1,9 @@
 #include "draw/CImage.h"
 
+#include "draw/detail/Files.h"
 #include "draw/detail/ImageStream.h"
-#include "draw/detail/InputFile.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <bit>
 #include <cerrno>
@@ -173,82 +160,6 @@ bool LoadImageFile(const char* path, CImage& image, std::string& error)
     return ok;
 }
 
-namespace {
-
-#ifdef _WIN32
-// The file operations of an atomic save, on Windows: the same contracts as
-// the POSIX ones below, with errno set on failure.
-unsigned ProcessId() { return unsigned(_getpid()); }
-
-int CreateExclusive(const std::string& temp)
-{
-    const std::wstring name = Wide(temp);
-    if (name.empty()) return -1;
-    return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-
-int SyncFile(std::FILE* file) { return _commit(_fileno(file)); }
-
-// Replaces path with temp at once, as rename does on POSIX: MoveFileExW
-// with MOVEFILE_REPLACE_EXISTING, written through before it returns.
-int RenameOver(const std::string& temp, const char* path)
-{
-    const std::wstring from = Wide(temp), to = Wide(path);
-    if (from.empty() || to.empty()) return -1;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED: {
-        // As rename's EISDIR: Windows refuses to replace a folder so.
-        const DWORD attributes = GetFileAttributesW(to.c_str());
-        errno = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EACCES;
-        break;
-    }
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-    default: errno = EIO; break;
-    }
-    return -1;
-}
-
-void RemoveFile(const std::string& temp)
-{
-    const std::wstring name = Wide(temp);
-    if (!name.empty()) _wunlink(name.c_str());
-}
-#else
-unsigned ProcessId() { return unsigned(getpid()); }
-
-// O_EXCL: never an existing file, nor one a symbolic link points to.
-int CreateExclusive(const std::string& temp)
-{
-    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-
-int SyncFile(std::FILE* file) { return fsync(fileno(file)); }
-
-int RenameOver(const std::string& temp, const char* path) { return std::rename(temp.c_str(), path); }
-
-void RemoveFile(const std::string& temp) { unlink(temp.c_str()); }
-#endif
-
-// A name beside path that no file has yet, created empty for writing with
-// the usual permissions (0666 less the umask). Returns the descriptor, or
-// -1 with errno set.
-int CreateTemporary(const char* path, std::string& temp)
-{
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = std::string(path) + ".tmp" + std::to_string(ProcessId()) + "-" + std::to_string(serial++);
-        const int fd = CreateExclusive(temp);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-}  // namespace
-
 bool SavePng(const char* path, const CImage& image, std::string& error)
 {
     const std::string cannot = "cannot save: ";
@@ -264,15 +175,8 @@ bool SavePng(const char* path, const CImage& image, std::string& error)
                                      std::to_string(image.height) + " = " + std::to_string(count));
 
     std::string temp;
-    const int fd = CreateTemporary(path, temp);
-    if (fd < 0) return Fail(error, path, cannot + std::strerror(errno));
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int e = errno;
-        close(fd);
-        RemoveFile(temp);
-        return Fail(error, path, cannot + std::strerror(e));
-    }
+    std::FILE* file = CreateTemporary(path, temp);
+    if (file == nullptr) return Fail(error, path, cannot + std::strerror(errno));
 
     png_image png;
     std::memset(&png, 0, sizeof png);

@@ -1,10 +1,10 @@
 #pragma once
 
 // Internal to the framework: what the file loaders (LoadImageFile,
-// CFont::Load) and SavePng share - their one-line errors and how they name
-// and open a file.
+// CFont::Load) and SavePng share - their one-line errors - and the file
+// operations they need, the same on POSIX systems and Windows.
 
-// The system's headers stay in InputFile.cpp: <windows.h> would rename
+// The system's headers stay in Files.cpp: <windows.h> would rename
 // DrawText and more by its macros in every file that includes this one.
 
 #include <cstdint>
@@ -41,3 +41,15 @@ std::wstring Wide(const std::string& path);
 // blocking, so that a FIFO with no writer cannot make it wait; Windows has
 // no FIFOs, and a device (NUL, CON...) that opens is told apart by its kind.
 std::FILE* OpenRegularFile(const char* path, const char* what, std::string& cause, int64_t& size);
+
+// The steps of an atomic save; each sets errno on failure.
+// A file beside path that no file has yet (path.tmp<process>-<n>), created
+// empty for binary writing with the usual permissions (0666 less the umask
+// on POSIX systems): the stream and, in temp, its name; or null.
+std::FILE* CreateTemporary(const char* path, std::string& temp);
+// Writes the stream's file through to the disk (after fflush): 0 or -1.
+int SyncFile(std::FILE* file);
+// Replaces path with temp at once, as rename does on POSIX: 0 or -1.
+int RenameOver(const std::string& temp, const char* path);
+// Removes temp, ignoring failure.
+void RemoveFile(const std::string& temp);
