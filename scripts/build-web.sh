@@ -3,7 +3,7 @@
 # as pages in BUILD-DIR/site/ (index.html links them), and installs the
 # framework for other web programs in BUILD-DIR/prefix/.
 #
-# SDL2, SDL2_ttf, FreeType, libpng, zlib and Highway are built for
+# SDL2, SDL2_ttf, SDL2_mixer, FreeType, libpng, zlib and Highway are built for
 # Emscripten from Debian's source packages (Debian's emcc ships no usable
 # ports of them) once, and kept outside the tree in
 #   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-<recipe>-emscripten-<emcc version>/
@@ -105,17 +105,30 @@ build_sdl2() {
   local answers
   mapfile -t answers < <(sdl_answers "$1")
   # Only the subsystems the framework uses: video, render, events, timers,
-  # files and the base path.
+  # files and the base path, audio (the browser's Web Audio) and the
+  # joystick layer (the browser's gamepads).
   cmake_project "$1" "$2/build" "$3" "${answers[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
     -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
+    -DSDL_AUDIO=ON -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
     -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_SYSTEM_ICONV=OFF
 }
 
 build_sdl2_ttf() {
   cmake_project "$1" "$2/build" "$3" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+}
+
+# SDL2_mixer with the decoders its source bundles (WAV, OGG Vorbis through
+# stb_vorbis, FLAC through dr_flac, MP3 through dr_mp3). Debian's source
+# drops the folder of external libraries, so MOD, Opus and MIDI are left
+# out.
+build_sdl2_mixer() {
+  cmake_project "$1" "$2/build" "$3" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=ON \
+    -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON -DSDL2MIXER_MP3=ON \
+    -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
 }
 
 # dependency NAME SOURCE-PACKAGE BINARY-PACKAGE: builds NAME from Debian's
@@ -151,6 +164,7 @@ dependency highway highway libhwy-dev
 dependency freetype freetype libfreetype-dev
 dependency sdl2 libsdl2 libsdl2-dev
 dependency sdl2-ttf libsdl2-ttf libsdl2-ttf-dev
+dependency sdl2-mixer libsdl2-mixer libsdl2-mixer-dev
 
 # The project itself, with its own CMake files under emcmake: the framework,
 # the demo and the examples as pages, the framework installed in the prefix.

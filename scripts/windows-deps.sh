@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds, for 64-bit Windows with MinGW-w64, the libraries the project needs
-# from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf,
+# from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf, SDL2_mixer,
 # Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
 # A prefix is named after the library, its version, its build options and
@@ -90,9 +90,11 @@ dependency() {
 }
 
 # SDL2 as SDL2.dll, with what the framework uses: video, rendering, events,
-# timers and threads; the other subsystems only cost build time.
+# timers and threads, audio, and joysticks and game controllers (with HIDAPI,
+# which the virtual joysticks of the tests need, and haptics, which Windows'
+# joystick drivers share); the other subsystems only cost build time.
 dependency sdl2 libsdl2 LICENSE.txt -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
-  -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_AUDIO=ON -DSDL_JOYSTICK=ON -DSDL_HAPTIC=ON -DSDL_HIDAPI=ON -DSDL_SENSOR=OFF \
   -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF \
   -DSDL_CCACHE=OFF
 # libpng, static, on the MinGW zlib.
@@ -104,6 +106,15 @@ dependency freetype freetype "LICENSE.TXT docs/FTL.TXT docs/GPLv2.TXT" -DBUILD_S
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 dependency sdl2-ttf libsdl2-ttf LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
+# SDL2_mixer as SDL2_mixer.dll, with the decoders its source bundles (WAV,
+# OGG Vorbis through stb_vorbis, FLAC through dr_flac, MP3 through dr_mp3):
+# no other DLL to ship. Debian's source drops the external libraries, so
+# MOD, Opus and MIDI are left out.
+dependency sdl2-mixer libsdl2-mixer LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2MIXER_VENDORED=OFF \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB \
+  -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON -DSDL2MIXER_MP3=ON \
+  -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_INSTALL=ON
 # Highway: the field kernel uses its headers alone.
 dependency highway highway LICENSE -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_CONTRIB=OFF \
   -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF
