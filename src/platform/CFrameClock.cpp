@@ -10,9 +10,33 @@ namespace {
 // The rate asked for, or 60 for anything that is not a positive number.
 double ValidRate(double rate) { return rate > 0.0 && std::isfinite(rate) ? rate : 60.0; }
 
+// The longest period or step: a year of ticks, and never more than 2^62,
+// so that the tick counts and the deadlines stay well inside uint64_t
+// whatever the frequency.
+double LongestTicks(uint64_t frequency)
+{
+    return std::min(double(frequency) * (365.0 * 24 * 60 * 60), 0x1p62);
+}
+
+// frequency / rate ticks (rate valid), at most LongestTicks: a rate so low
+// that the quotient overflows, to infinity too, gives the longest.
+double PeriodTicks(uint64_t frequency, double rate)
+{
+    return std::min(double(frequency) / rate, LongestTicks(frequency));
+}
+
+// Whole milliseconds in ticks, rounded down. Split at whole seconds, so
+// that a long period (a year at 1 GHz is 3e16 ticks) does not overflow
+// the product with 1000; the rest is below the frequency.
+uint64_t Milliseconds(uint64_t ticks, uint64_t frequency)
+{
+    return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+}
+
+// A step: the period rounded to whole ticks, at least 1.
 uint64_t StepTicks(uint64_t frequency, double stepRate)
 {
-    const double ticks = std::round(double(frequency) / stepRate);
+    const double ticks = std::round(PeriodTicks(frequency, stepRate));
     return ticks >= 1.0 ? uint64_t(ticks) : 1;
 }
 
@@ -23,7 +47,7 @@ void CFrameClock::Start(double rate)
     frequency = sdl.GetPerformanceFrequency();
     if (frequency == 0) frequency = 1;
     startCount = sdl.GetPerformanceCounter();
-    periodTicks = double(frequency) / ValidRate(rate);
+    periodTicks = PeriodTicks(frequency, ValidRate(rate));
     origin = startCount;
     frame = 0;
     boundary = startCount;
@@ -69,7 +93,7 @@ void CFrameClock::Wait()
         // Whole milliseconds that remain after the expected oversleep; below
         // one, read the counter again.
         const uint64_t left = deadline - now;
-        const uint64_t ms = left > oversleep ? (left - oversleep) * 1000 / frequency : 0;
+        const uint64_t ms = left > oversleep ? Milliseconds(left - oversleep, frequency) : 0;
         if (ms == 0) {
             now = sdl.GetPerformanceCounter();
             continue;

@@ -57,13 +57,18 @@ public:
     constexpr CFrameClock() = default;
 
     // Reads the frequency and the counter: boundary 0. A rate that is not a
-    // positive number gives 60 per second. Restarts a running clock
-    // (measurements back to 0; the fixed step and vsync settings stay).
+    // positive number (0, negative, NaN, infinite) gives 60 per second.
+    // Restarts a running clock (measurements back to 0; the fixed step and
+    // vsync settings stay).
     void Start(double rate = 60.0);
-    // The fixed step: stepRate steps per second (60 when not positive),
-    // at most maxSteps (at least 1) per frame. Defaults: 60, 5. Call after
-    // Start (the step's length in ticks needs the frequency); it empties
-    // the accumulator.
+    // The fixed step: stepRate steps per second (60 when not a positive
+    // number, as above), at most maxSteps (at least 1) per frame. Defaults:
+    // 60, 5. Call after Start (the step's length in ticks needs the
+    // frequency); it empties the accumulator.
+    //
+    // Any positive rate is accepted, for the period as for the step: a
+    // period or step longer than a year (365 days) is a year, and never more
+    // than 2^62 ticks; a step shorter than a tick is a tick.
     void SetFixedStep(double stepRate, int32_t maxSteps);
     void SetVsync(bool on) { vsync = on; }
     bool Vsync() const { return vsync; }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -209,6 +211,83 @@ TEST(CFrameClock, BeforeTheFirstWaitEverythingIsZeroAndBadRatesMeanSixty)
         paced.Wait();
         EXPECT_EQ(paced.Ticks(), 16667u);
         EXPECT_EQ(DelaysSoFar(), Delays{16});
+    }
+    fake::Reset();
+}
+
+// Every rate gives a whole, positive number of ticks, at most a year's:
+// without the bound a tiny rate's step overflows uint64_t (undefined; in an
+// optimised build it became 0 and Wait divided by it). UBSan, in the
+// sanitizer build, checks every conversion here.
+TEST(CFrameClock, ExtremeRatesGiveStepsFromATickToAYear)
+{
+    constexpr double kYear = 365.0 * 24 * 60 * 60;
+    struct Case {
+        double rate;
+        double stepSeconds;  // at 1 GHz
+    };
+    const Case cases[] = {
+        {5e-11, kYear},                                    // the step overflowed uint64_t
+        {1.0 / kYear, kYear},                              // exactly a year
+        {2.0 / kYear, kYear / 2},                          // half a year: no bound
+        {std::numeric_limits<double>::denorm_min(), kYear},
+        {std::numeric_limits<double>::min(), kYear},
+        {1e9, 1e-9},                                        // one tick
+        {3e9, 1e-9},                                        // a third of a tick: one
+        {std::numeric_limits<double>::max(), 1e-9},
+        {0.0, 16666667e-9},                                 // not positive: 60 a second
+        {-std::numeric_limits<double>::denorm_min(), 16666667e-9},
+        {std::nan(""), 16666667e-9},
+        {std::numeric_limits<double>::infinity(), 16666667e-9},
+        {-std::numeric_limits<double>::infinity(), 16666667e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate);
+        fake::Reset();
+        fake::state().frequency = 1'000'000'000;
+        fake::state().counters = {0, 1'000'000'000};
+        CFrameClock clock;
+        clock.SetVsync(true);
+        clock.Start(60.0);
+        clock.SetFixedStep(c.rate, 5);
+        EXPECT_DOUBLE_EQ(clock.StepSeconds(), c.stepSeconds);
+        clock.Wait();  // one second on
+        const double step = c.stepSeconds;
+        EXPECT_EQ(clock.Steps(), step <= 1.0 ? std::min<int32_t>(5, int32_t(1.0 / step)) : 0);
+        EXPECT_GE(clock.Alpha(), 0.0);
+        EXPECT_LT(clock.Alpha(), 1.0);
+    }
+    fake::Reset();
+}
+
+// A frame a year long at 1 GHz: Wait sleeps it in SDL_Delay's longest
+// pieces (no product of its ticks overflows on the way) and wakes within
+// a millisecond of the deadline.
+TEST(CFrameClock, ATinyFrameRateWaitsAYear)
+{
+    constexpr uint64_t kYearMs = 365ull * 24 * 60 * 60 * 1000;
+    for (const double rate : {5e-11, 1e-300, std::numeric_limits<double>::denorm_min()}) {
+        SCOPED_TRACE(testing::Message() << "rate " << rate);
+        fake::Reset();
+        fake::state().frequency = 1'000'000'000;
+        fake::state().clock = 0;
+        fake::state().counterStep = 1000;  // a read takes a microsecond
+        CFrameClock clock;
+        clock.Start(rate);
+        clock.Wait();
+        const Delays delays = DelaysSoFar();
+        ASSERT_EQ(delays.size(), 8u);
+        uint64_t total = 0;
+        for (size_t i = 0; i < delays.size(); ++i) {
+            if (i + 1 < delays.size()) {
+                EXPECT_EQ(delays[i], int64_t(UINT32_MAX)) << "sleep " << i;
+            }
+            total += uint64_t(delays[i]);
+        }
+        EXPECT_LE(total, kYearMs);
+        EXPECT_GE(total, kYearMs - 1);
+        EXPECT_GE(clock.Ticks(), kYearMs * 1'000'000);
+        EXPECT_LT(clock.Ticks(), kYearMs * 1'000'000 + 1'000'000);
     }
     fake::Reset();
 }
