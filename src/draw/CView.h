@@ -43,9 +43,10 @@ constexpr CRect Intersect(const CRect& a, const CRect& b)
 // that pixel (x, y) is pixels[y * width + x], and the clip rectangle, the
 // only pixels a drawing function writes. A view does not own its pixels:
 // it stays valid while the picture it was made from lives and keeps its
-// size. Plain data: every drawing function intersects clip with the
-// picture before it writes, so a clip partly or wholly outside the
-// picture is safe.
+// size. Plain data: every drawing function writes only inside Visible(),
+// the clip intersected with the picture, so a clip partly or wholly
+// outside the picture is safe, and a view whose fields were set by hand
+// with null pixels or a side below 1 is empty, whatever its clip.
 struct CView {
     CColor* pixels = nullptr;
     int32_t width = 0;
@@ -75,8 +76,9 @@ struct CView {
 
     // The whole picture.
     constexpr CRect Bounds() const { return {0, 0, width, height}; }
-    // The clip as drawing uses it: clip within the picture.
-    constexpr CRect Visible() const { return Intersect(clip, Bounds()); }
+    // The clip as drawing uses it: clip within the picture; empty when
+    // pixels is null (a side below 1 leaves no picture to meet).
+    constexpr CRect Visible() const { return pixels == nullptr ? CRect{} : Intersect(clip, Bounds()); }
     // Sets the clip to r within the picture; a rectangle wholly outside it
     // makes the clip empty.
     constexpr void SetClip(const CRect& r) { clip = Intersect(r, Bounds()); }

@@ -12,7 +12,8 @@
 //
 // Only pixels inside view.Visible() are written; the rest of the shape is
 // drawn exactly as it would be on a larger picture. Any int32 coordinates
-// are safe. An empty view draws nothing.
+// are safe. An empty view (null pixels or a side below 1, whatever its
+// clip) draws nothing.
 
 // Outline with inclusive bounds, in two independent steps:
 //   1. if x0 <= x1: (x, y0) and (x, y1) for x0 <= x <= x1;

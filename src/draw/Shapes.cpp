@@ -25,7 +25,7 @@ public:
         : vis_(view.Visible()), pixels_(view.pixels), width_(view.width), color_(color), mode_(mode)
     {
     }
-    bool Empty() const { return pixels_ == nullptr || vis_.Empty(); }
+    bool Empty() const { return vis_.Empty(); }
     // Rows first..last (inclusive) narrowed to the visible ones.
     int64_t Top(int64_t first) const { return std::max<int64_t>(first, vis_.y0); }
     int64_t Bottom(int64_t last) const { return std::min<int64_t>(last, int64_t(vis_.y1) - 1); }

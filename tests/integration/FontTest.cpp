@@ -230,6 +230,31 @@ TEST(TrueTypeFont, ClipCutsTheSamePictureAndAnyPositionIsSafe)
     EXPECT_EQ(Touched(image, kClear).x1, INT32_MIN);
 }
 
+// Views set by hand to no picture draw nothing, as the built-in font's
+// and the shapes' (EmptyViewTest); the text draws on the whole view first.
+TEST(TrueTypeFont, DrawsNothingIntoAViewWithoutAPicture)
+{
+    CFont font = Loaded(kSans, 14);
+    CImage image = Blank(40, 40, kClear);
+    DrawText(CView(image), font, 1, 1, "Ab", kWhite);
+    EXPECT_NE(Touched(image, kClear).x1, INT32_MIN);
+    CImage buffer = Blank(160, 160, kClear);
+    CColor* const middle = buffer.pixels.data() + 80 * 160;
+    const struct {
+        CColor* pixels;
+        int32_t width, height;
+    } views[] = {{nullptr, 40, 40}, {middle, 0, 40}, {middle, 40, -40}, {middle, INT32_MIN, INT32_MIN}};
+    for (const auto& v : views) {
+        CView view;
+        view.pixels = v.pixels;
+        view.width = v.width;
+        view.height = v.height;
+        view.clip = {0, 0, 40, 40};
+        DrawText(view, font, 1, 1, "Ab", kWhite);
+        EXPECT_EQ(Touched(buffer, kClear).x1, INT32_MIN) << v.width << " x " << v.height;
+    }
+}
+
 TEST(TrueTypeFont, MovesHandOverTheFont)
 {
     CFont font = Loaded(kSans, 16);
