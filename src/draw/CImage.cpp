@@ -174,9 +174,9 @@ bool SavePng(const char* path, const CImage& image, std::string& error)
                                      " pixels, not " + std::to_string(image.width) + " x " +
                                      std::to_string(image.height) + " = " + std::to_string(count));
 
-    std::string temp;
-    std::FILE* file = CreateTemporary(path, temp);
-    if (file == nullptr) return Fail(error, path, cannot + std::strerror(errno));
+    PendingFile pending;
+    if (!BeginSave(path, pending)) return Fail(error, path, cannot + std::strerror(errno));
+    std::FILE* file = pending.stream;
 
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -189,14 +189,12 @@ bool SavePng(const char* path, const CImage& image, std::string& error)
     if (png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 4 * image.width, nullptr) == 0)
         cause = std::ferror(file) ? std::strerror(errno) : png.message;
     png_image_free(&png);
-    // Everything on disk before the rename, so that path never names a
-    // partial file, also after a crash.
+    // Everything on disk before the file takes path's name, so that path
+    // never names a partial file, also after a crash.
     if (cause.empty() && (std::fflush(file) != 0 || SyncFile(file) != 0)) cause = std::strerror(errno);
     if (std::fclose(file) != 0 && cause.empty()) cause = std::strerror(errno);
-    if (cause.empty() && RenameOver(temp, path) != 0) cause = std::strerror(errno);
-    if (!cause.empty()) {
-        RemoveFile(temp);
-        return Fail(error, path, cannot + cause);
-    }
+    if (cause.empty() && CommitSave(pending, path) != 0) cause = std::strerror(errno);
+    EndSave(pending);
+    if (!cause.empty()) return Fail(error, path, cannot + cause);
     return true;
 }

@@ -43,10 +43,17 @@ bool LoadImageFile(const char* path, CImage& image, std::string& error);
 // Writes image as an 8-bit RGBA PNG that LoadImageFile reads back bit for
 // bit, alpha included (colours of fully transparent pixels too).
 //
-// The file is written beside path under a temporary name and renamed to
-// path once complete, so a failure (missing folder, no permission, full
-// disk, path is a directory) leaves no new file and any earlier file at
-// path untouched. An image without pixels (a side below 1), over the
+// The file is written as a new file in path's folder and takes path's
+// name at once when complete, so a failure (missing folder, no permission,
+// full disk, path is a directory) leaves no new file and any earlier file
+// at path untouched, and a process killed while saving leaves the earlier
+// file or the new one whole under path. On Linux the new file has no name
+// until then (O_TMPFILE), so a killed save leaves nothing else behind,
+// but for the instant between the two calls that replace an existing
+// file (a link to .tmp-<process>-<n>, then a rename over path); where the
+// file system has no unnamed files, and on Windows, the new file is
+// .tmp-<process>-<n> all along. Every name the file system takes may be
+// saved to, its longest included. An image without pixels (a side below 1), over the
 // limits above, or whose pixels do not number width * height is refused.
 // Returns true on success; otherwise false and one line in error that
 // names the file and the cause.

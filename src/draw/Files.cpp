@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -78,10 +79,37 @@ std::FILE* OpenRegularFile(const char* path, const char* what, std::string& caus
     return file;
 }
 
+// Linux's unnamed files, made into named ones through /proc.
+#if defined(__linux__) && defined(O_TMPFILE)
+#define LUMORB_UNNAMED_FILES 1
+#endif
+
 namespace {
 
+// The folder part of path, separator included, as a prefix for a name in
+// the same folder: "" for a bare name, the current folder.
+std::string FolderOf(const char* path)
+{
+    const std::string p(path);
 #ifdef _WIN32
-unsigned ProcessId() { return unsigned(_getpid()); }
+    const size_t slash = p.find_last_of("/\\");
+    if (slash == std::string::npos) return p.size() >= 2 && p[1] == ':' ? p.substr(0, 2) : std::string();  // "C:name"
+#else
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return {};
+#endif
+    return p.substr(0, slash + 1);
+}
+
+std::string Hex(uint64_t v)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+#ifdef _WIN32
+uint64_t ProcessId() { return uint64_t(_getpid()); }
 
 // A new file, created for writing; -1 with errno set if it exists.
 int CreateExclusive(const std::string& temp)
@@ -90,20 +118,12 @@ int CreateExclusive(const std::string& temp)
     if (name.empty()) return -1;
     return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
-#else
-unsigned ProcessId() { return unsigned(getpid()); }
 
-// O_EXCL: never an existing file, nor one a symbolic link points to.
-int CreateExclusive(const std::string& temp)
+void RemoveFile(const std::string& temp)
 {
-    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::wstring name = Wide(temp);
+    if (!name.empty()) _wunlink(name.c_str());
 }
-#endif
-
-}  // namespace
-
-#ifdef _WIN32
-int SyncFile(std::FILE* file) { return _commit(_fileno(file)); }
 
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING, written through before it
 // returns; its errors told as rename's errno values.
@@ -127,38 +147,154 @@ int RenameOver(const std::string& temp, const char* path)
     }
     return -1;
 }
-
-void RemoveFile(const std::string& temp)
-{
-    const std::wstring name = Wide(temp);
-    if (!name.empty()) _wunlink(name.c_str());
-}
 #else
-int SyncFile(std::FILE* file) { return fsync(fileno(file)); }
+uint64_t ProcessId() { return uint64_t(getpid()); }
 
-int RenameOver(const std::string& temp, const char* path) { return std::rename(temp.c_str(), path); }
+// O_EXCL: never an existing file, nor one a symbolic link points to.
+int CreateExclusive(const std::string& temp)
+{
+    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
 
 void RemoveFile(const std::string& temp) { unlink(temp.c_str()); }
+
+int RenameOver(const std::string& temp, const char* path) { return std::rename(temp.c_str(), path); }
 #endif
 
-std::FILE* CreateTemporary(const char* path, std::string& temp)
+// A short name in folder, .tmp-<process>-<n>, a new n each time: at most
+// 38 bytes after the folder, whatever the target's name.
+std::string ShortName(const std::string& folder)
 {
-    static unsigned serial = 0;
+    static std::atomic<uint64_t> serial{0};
+    return folder + ".tmp-" + Hex(ProcessId()) + "-" + Hex(serial++);
+}
+
+// A short name in folder that no file has yet, created: its descriptor,
+// or -1 with errno set.
+int CreateNamed(const std::string& folder, std::string& temp)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = std::string(path) + ".tmp" + std::to_string(ProcessId()) + "-" + std::to_string(serial++);
+        temp = ShortName(folder);
         const int fd = CreateExclusive(temp);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        std::FILE* file = fdopen(fd, "wb");
-        if (file == nullptr) {
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+#ifdef LUMORB_UNNAMED_FILES
+// The link to an open descriptor in /proc, through which linkat gives an
+// unnamed file a name (AT_EMPTY_PATH would need a capability most users
+// lack).
+std::string FdLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The process's umask from /proc (reading it with umask() would change it
+// for a moment, under other threads' feet); -1 when unknown.
+int Umask()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) return -1;
+    char line[256];
+    unsigned mask = 0;
+    int found = -1;
+    while (found < 0 && std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) found = int(mask & 0777);
+    std::fclose(status);
+    return found;
+}
+
+// An unnamed file in folder, for writing, that /proc can link: its
+// descriptor, or -1 (then the caller makes a named one).
+int CreateUnnamed(const std::string& folder)
+{
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    // Some kernels and file systems do not take the umask off an unnamed
+    // file's mode; take it off here as creating a named file does.
+    struct stat info;
+    const int mask = Umask();
+    if (access(FdLink(fd).c_str(), F_OK) != 0 || fstat(fd, &info) != 0 ||
+        (mask > 0 && (info.st_mode & unsigned(mask)) != 0 && fchmod(fd, info.st_mode & 0777 & ~unsigned(mask)) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+int SyncFile(std::FILE* file) { return _commit(_fileno(file)); }
+#else
+int SyncFile(std::FILE* file) { return fsync(fileno(file)); }
+#endif
+
+bool BeginSave(const char* path, PendingFile& file)
+{
+    const std::string folder = FolderOf(path);
+    int fd = -1;
+#ifdef LUMORB_UNNAMED_FILES
+    fd = CreateUnnamed(folder);
+    if (fd >= 0) {
+        // A second descriptor, so that the file can be linked after the
+        // stream is closed and its close checked.
+        file.unnamed = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (file.unnamed < 0) {
             const int e = errno;
             close(fd);
-            RemoveFile(temp);
             errno = e;
+            return false;
         }
-        return file;
     }
-    return nullptr;
+#endif
+    if (fd < 0) fd = CreateNamed(folder, file.temp);
+    if (fd < 0) {
+        file.temp.clear();
+        return false;
+    }
+    file.stream = fdopen(fd, "wb");
+    if (file.stream == nullptr) {
+        const int e = errno;
+        close(fd);
+        EndSave(file);
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+int CommitSave(PendingFile& file, const char* path)
+{
+#ifdef LUMORB_UNNAMED_FILES
+    if (file.unnamed >= 0) {
+        const std::string link = FdLink(file.unnamed);
+        if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) return -1;
+        // path exists: a short name of the file's own first, then over path.
+        const std::string folder = FolderOf(path);
+        for (int attempt = 0;; ++attempt) {
+            file.temp = ShortName(folder);
+            if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, file.temp.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+            const int e = errno;
+            file.temp.clear();
+            if (e != EEXIST || attempt == 99) {
+                errno = e;
+                return -1;
+            }
+        }
+    }
+#endif
+    if (RenameOver(file.temp, path) != 0) return -1;
+    file.temp.clear();
+    return 0;
+}
+
+void EndSave(PendingFile& file)
+{
+    if (!file.temp.empty()) RemoveFile(file.temp);
+    file.temp.clear();
+#ifndef _WIN32
+    if (file.unnamed >= 0) close(file.unnamed);
+#endif
+    file.unnamed = -1;
 }

@@ -9,17 +9,21 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -27,6 +31,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -367,7 +372,54 @@ TEST_F(ImageFiles, SavingReplacesAnEarlierFileWithTheUsualPermissions)
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    // Other masks, for a new file (linked straight to its name on Linux)
+    // and for one that replaces another.
+    for (const mode_t other : {mode_t(0), mode_t(027), mode_t(077), mode_t(0777)}) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << other);
+        umask(other);
+        for (const bool replacing : {false, true}) {
+            if (!replacing) fs::remove(path);
+            const bool saved = SavePng(path.c_str(), RandomImage(2, 2, 3), error);
+            EXPECT_TRUE(saved) << error;
+            EXPECT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0666 & ~other) << (replacing ? "replacing" : "new");
+        }
+    }
+    umask(mask);
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"page.png"});
 #endif
+}
+
+// The new file's name while it is written does not grow with the target's:
+// names up to the file system's longest (255 bytes on Linux's and on
+// Windows' own) save and load back, as new files and over earlier ones,
+// and one byte more is refused with a clear error.
+TEST_F(ImageFiles, NamesOfAnyLengthTheFileSystemTakesAreSaved)
+{
+    const CImage saved = RandomImage(5, 3, 21);
+    for (const size_t length : {size_t(5), size_t(200), size_t(245), size_t(250), size_t(254), size_t(255)}) {
+        SCOPED_TRACE(testing::Message() << length << " bytes");
+        const std::string name = std::string(length - 4, 'n') + ".png";
+        const std::string path = Path(name);
+        for (const bool replacing : {false, true}) {
+            std::string error;
+            ASSERT_TRUE(SavePng(path.c_str(), replacing ? saved : RandomImage(2, 2, 1), error)) << error;
+            CImage loaded;
+            ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+            EXPECT_EQ(loaded.pixels.size(), replacing ? 15u : 4u);
+            EXPECT_TRUE(!replacing || loaded.pixels == saved.pixels);
+            EXPECT_EQ(Entries(dir), std::set<std::string>{name});
+        }
+        fs::remove(path);
+    }
+    const std::string tooLong = Path(std::string(252, 'n') + ".png");
+    std::string error;
+    EXPECT_FALSE(SavePng(tooLong.c_str(), saved, error));
+    EXPECT_EQ(error.rfind(tooLong + ": cannot save: ", 0), 0u) << error;
+#ifndef _WIN32
+    EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
+#endif
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 // ---------------------------------------------------------------------------
@@ -682,6 +734,84 @@ TEST_F(ImageFiles, SavingWhereWritingIsNotAllowedFails)
     EXPECT_FALSE(geteuid() == 0 && fs::exists(path));
     EXPECT_EQ(Entries(dir), entries);
     EXPECT_EQ(ReadBytes(Path("page.png")), earlier);
+}
+#endif
+
+#ifdef __linux__
+// Saves killed with SIGKILL at random moments, over an earlier file and
+// where there is none: path holds the earlier file or the new one, whole,
+// and the folder nothing else. The new file has no name until it is
+// complete, so a kill at any moment but in the instant between the link
+// to its short name and the rename over path (microseconds of a save that
+// takes tens of milliseconds) leaves nothing behind.
+TEST_F(ImageFiles, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNothingElse)
+{
+    const int probe = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files (" << std::strerror(errno) << ")";
+    close(probe);
+    using Clock = std::chrono::steady_clock;
+    // Large enough that a save takes long next to the fork and the sleep's
+    // precision; random pixels, so that it compresses little.
+    const CImage images[2] = {RandomImage(512, 512, 31), RandomImage(512, 512, 32)};
+    const std::string path = Path("page.png");
+    std::string error;
+    const Clock::time_point before = Clock::now();
+    ASSERT_TRUE(SavePng(path.c_str(), images[0], error)) << error;
+    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before);
+    std::printf("[ NOTE     ] one save takes %lld us\n", static_cast<long long>(saveTime.count()));
+
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int64_t> moment(0, saveTime.count() * 5 / 4);
+    int current = 0;  // which image path holds; -1: none
+    int rounds = 0, killed = 0;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
+    while (rounds < 12 || (rounds < 200 && Clock::now() < end)) {
+        SCOPED_TRACE(testing::Message() << "round " << rounds);
+        if (rounds % 4 == 3) {
+            fs::remove(path);
+            current = -1;
+        }
+        const int next = rounds % 2 == 0 ? 1 : 0;
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(started[0]);
+            std::string childError;
+            (void)!write(started[1], "s", 1);
+            SavePng(path.c_str(), images[next], childError);
+            _exit(0);
+        }
+        close(started[1]);
+        char byte = 0;
+        ASSERT_EQ(read(started[0], &byte, 1), 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        ++rounds;
+
+        const std::set<std::string> entries = Entries(dir);
+        if (entries.empty()) {
+            ASSERT_EQ(current, -1) << "the earlier file went";
+            continue;
+        }
+        ASSERT_EQ(entries, std::set<std::string>{"page.png"});
+        CImage loaded;
+        ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+        if (loaded.pixels == images[next].pixels) {
+            current = next;
+        } else {
+            ASSERT_NE(current, -1) << "a file that is neither";
+            ASSERT_TRUE(loaded.pixels == images[current].pixels) << "a file that is neither";
+        }
+    }
+    std::printf("[ NOTE     ] %d of %d saves killed\n", killed, rounds);
+    // Most kills land inside a save, or the test shows nothing.
+    EXPECT_GE(killed, rounds / 2);
 }
 #endif
 

@@ -42,14 +42,28 @@ std::wstring Wide(const std::string& path);
 // no FIFOs, and a device (NUL, CON...) that opens is told apart by its kind.
 std::FILE* OpenRegularFile(const char* path, const char* what, std::string& cause, int64_t& size);
 
-// The steps of an atomic save; each sets errno on failure.
-// A file beside path that no file has yet (path.tmp<process>-<n>), created
-// empty for binary writing with the usual permissions (0666 less the umask
-// on POSIX systems): the stream and, in temp, its name; or null.
-std::FILE* CreateTemporary(const char* path, std::string& temp);
+// The steps of an atomic save; each sets errno on failure. The new file
+// lives in path's folder until it replaces path, under no name the target's
+// length could push past the file system's limit:
+//   - on Linux, an unnamed file (O_TMPFILE) where the file system has them,
+//     which a killed process leaves nowhere;
+//   - otherwise, and on Windows, under a short name of its own in that
+//     folder, .tmp-<process>-<n> (process and n in hexadecimal).
+struct PendingFile {
+    std::FILE* stream = nullptr;  // the file, for binary writing
+    std::string temp;             // its name while it has one, else empty
+    int unnamed = -1;             // Linux: a descriptor of the unnamed file, kept past fclose to link it
+};
+// Creates the empty file with the usual permissions (0666 less the umask
+// on POSIX systems): true, or false with nothing created.
+bool BeginSave(const char* path, PendingFile& file);
 // Writes the stream's file through to the disk (after fflush): 0 or -1.
 int SyncFile(std::FILE* file);
-// Replaces path with temp at once, as rename does on POSIX: 0 or -1.
-int RenameOver(const std::string& temp, const char* path);
-// Removes temp, ignoring failure.
-void RemoveFile(const std::string& temp);
+// After the stream is closed: puts the file under path at once, replacing
+// any file there as rename does on POSIX (an unnamed file is linked
+// straight to path when path does not exist; otherwise first to a short
+// name, then renamed over path): 0 or -1.
+int CommitSave(PendingFile& file, const char* path);
+// After the stream is closed, committed or not: removes whatever of the
+// file is left besides path, ignoring failure.
+void EndSave(PendingFile& file);
