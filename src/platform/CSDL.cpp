@@ -116,6 +116,9 @@ void CSDL::Delay(uint32_t ms) { SDL_Delay(ms); }
 int CSDL::PollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 void CSDL::RenderPresent(SDL_Renderer* renderer) { SDL_RenderPresent(renderer); }
 void CSDL::GetWindowSize(SDL_Window* window, int* w, int* h) { SDL_GetWindowSize(window, w, h); }
+void CSDL::SetWindowSize(SDL_Window* window, int w, int h) { SDL_SetWindowSize(window, w, h); }
+void CSDL::GetWindowPosition(SDL_Window* window, int* x, int* y) { SDL_GetWindowPosition(window, x, y); }
+void CSDL::SetWindowPosition(SDL_Window* window, int x, int y) { SDL_SetWindowPosition(window, x, y); }
 int CSDL::RenderSetVSync(SDL_Renderer* renderer, int vsync) { return SDL_RenderSetVSync(renderer, vsync); }
 uint64_t CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 uint64_t CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }

@@ -46,6 +46,9 @@ public:
     int PollEvent(SDL_Event* event);  // non-zero when an event was taken
     void RenderPresent(SDL_Renderer* renderer);
     void GetWindowSize(SDL_Window* window, int* w, int* h);
+    void SetWindowSize(SDL_Window* window, int w, int h);
+    void GetWindowPosition(SDL_Window* window, int* x, int* y);
+    void SetWindowPosition(SDL_Window* window, int x, int y);
     // SDL2's result: 0 when done, negative when the renderer cannot switch.
     int RenderSetVSync(SDL_Renderer* renderer, int vsync);
     uint64_t GetPerformanceCounter();

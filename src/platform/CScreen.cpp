@@ -46,6 +46,8 @@ void CScreen::Init(const char* title, int32_t w, int32_t h, const CWindowOptions
         window, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? uint32_t(SDL_RENDERER_PRESENTVSYNC) : 0u));
     scaled = true;
     fullscreen = options.fullscreen;
+    windowedSize = {scale * w, scale * h};
+    windowedPlaced = false;
     vsync = options.vsync;
     UpdateLayout();
 }
@@ -121,7 +123,26 @@ void CScreen::SetFullscreen(bool on)
 {
     if (window == nullptr) sdl.Fatal("CScreen::SetFullscreen", kNotOpen);
     if (!scaled) sdl.Fatal("CScreen::SetFullscreen", kNotScaled);
+    if (on && !fullscreen) {
+        int w = 0, h = 0, x = 0, y = 0;
+        sdl.GetWindowSize(window, &w, &h);
+        sdl.GetWindowPosition(window, &x, &y);
+        windowedSize = {w, h};
+        windowedPosition = {x, y};
+        windowedPlaced = true;
+    }
     sdl.SetWindowFullscreen(window, on ? uint32_t(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    if (!on && fullscreen) {
+        // Where the driver brought the window back itself (X11, Wayland,
+        // Windows) these find it in place already and set nothing.
+        int w = 0, h = 0, x = 0, y = 0;
+        sdl.GetWindowSize(window, &w, &h);
+        if (CSize{w, h} != windowedSize) sdl.SetWindowSize(window, windowedSize.width, windowedSize.height);
+        if (windowedPlaced) {
+            sdl.GetWindowPosition(window, &x, &y);
+            if (CPoint{x, y} != windowedPosition) sdl.SetWindowPosition(window, windowedPosition.x, windowedPosition.y);
+        }
+    }
     fullscreen = on;
 }
 

@@ -103,7 +103,13 @@ public:
     void Present();
 
     // Full-screen at the desktop's resolution (SDL_WINDOW_FULLSCREEN_DESKTOP)
-    // or back to the window, whose size comes back. Scaled screens only.
+    // or back to the window, whose size and position come back on every
+    // video driver: going full-screen, the screen notes the window's size
+    // and position (a screen opened full-screen notes the size it opened
+    // with, and no position), and back from it sets them again where SDL2
+    // did not (its display-less drivers, dummy and offscreen, leave the
+    // window at the desktop's size). Asking for the state the screen is
+    // in already changes nothing of that. Scaled screens only.
     void SetFullscreen(bool on);
     bool Fullscreen() const { return fullscreen; }
     // Turns vsync on or off. False, and nothing changed, when the renderer
@@ -127,6 +133,12 @@ public:
     CView View() const { return CView(pixels, width, height); }
 
 private:
+    // The window's size and position before full-screen, to come back to;
+    // the position only when placed is true.
+    CSize windowedSize;
+    CPoint windowedPosition;
+    bool windowedPlaced = false;
+
     // Reads the window's and the drawable's sizes and fits the buffer.
     void UpdateLayout();
 };

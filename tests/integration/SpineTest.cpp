@@ -165,4 +165,49 @@ TEST_F(SpineOnRealSdl, AScaledScreenShowsEachPixelAsAWholeBlock)
     screen.Destroy();
 }
 
+
+// SDL2's display-less drivers leave a window that leaves full-screen at the
+// desktop's size; the screen brings back its size and place, and the
+// picture fits the window again.
+TEST_F(SpineOnRealSdl, LeavingFullscreenBringsTheWindowBackOnDisplaylessDrivers)
+{
+    constexpr int w = 8, h = 6, scale = 3;
+    for (const char* driver : {"dummy", "offscreen"}) {
+        for (const bool opensFullscreen : {false, true}) {
+            SCOPED_TRACE(testing::Message() << driver << (opensFullscreen ? ", opened full-screen" : ""));
+            testing_support::SetEnvironment("SDL_VIDEODRIVER", driver);
+            // The software renderer draws into the window's own surface, not
+            // into one that offscreen would make with OpenGL through Mesa.
+            testing_support::SetEnvironment("SDL_FRAMEBUFFER_ACCELERATION", "0");
+            screen.Init("full", w, h, CWindowOptions{.scale = scale, .resizable = true, .fullscreen = opensFullscreen});
+            screen.CreateBuffer();
+            int x = 0, y = 0;
+            if (!opensFullscreen) {
+                SDL_SetWindowPosition(screen.window, 50, 40);
+                SDL_GetWindowPosition(screen.window, &x, &y);
+                screen.SetFullscreen(true);
+            }
+            screen.Present();
+            SDL_DisplayMode desktop{};
+            ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+            EXPECT_EQ(screen.windowSize, (CSize{desktop.w, desktop.h}));
+            EXPECT_EQ(screen.drawableSize, (CSize{desktop.w, desktop.h}));
+
+            screen.SetFullscreen(false);
+            screen.Present();
+            EXPECT_EQ(screen.windowSize, (CSize{w * scale, h * scale}));
+            EXPECT_EQ(screen.drawableSize, (CSize{w * scale, h * scale}));
+            EXPECT_EQ(screen.layout.dest, (CRect{0, 0, w * scale, h * scale}));
+            if (!opensFullscreen) {
+                int nowX = 0, nowY = 0;
+                SDL_GetWindowPosition(screen.window, &nowX, &nowY);
+                EXPECT_EQ(nowX, x);
+                EXPECT_EQ(nowY, y);
+            }
+            EXPECT_EQ(SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+            screen.Destroy();
+        }
+    }
+}
+
 }  // namespace

@@ -167,6 +167,27 @@ void SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
     if (h != nullptr) *h = fake::state().windowHeight;
 }
 
+void SDL_SetWindowSize(SDL_Window* window, int w, int h)
+{
+    Record("SDL_SetWindowSize", {Addr(window), w, h});
+    fake::state().windowWidth = fake::state().drawableWidth = w;
+    fake::state().windowHeight = fake::state().drawableHeight = h;
+}
+
+void SDL_GetWindowPosition(SDL_Window* window, int* x, int* y)
+{
+    Record("SDL_GetWindowPosition", {Addr(window), Addr(x), Addr(y)});
+    if (x != nullptr) *x = fake::state().windowX;
+    if (y != nullptr) *y = fake::state().windowY;
+}
+
+void SDL_SetWindowPosition(SDL_Window* window, int x, int y)
+{
+    Record("SDL_SetWindowPosition", {Addr(window), x, y});
+    fake::state().windowX = x;
+    fake::state().windowY = y;
+}
+
 int SDL_GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h)
 {
     if (Record("SDL_GetRendererOutputSize", {Addr(renderer), Addr(w), Addr(h)})) return -1;

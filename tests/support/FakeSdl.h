@@ -47,6 +47,9 @@ struct State {
     // when failing names it, like the checked calls.
     SDL_Rect usableBounds{0, 0, 1920, 1080};
     int windowWidth = 0, windowHeight = 0;
+    // What SDL_GetWindowPosition reports. SDL_SetWindowSize and
+    // SDL_SetWindowPosition set them (and the size, the drawable's too).
+    int windowX = 0, windowY = 0;
     int drawableWidth = 0, drawableHeight = 0;
     // The destination rectangle of each SDL_RenderCopy given one, in order.
     std::vector<SDL_Rect> copyDestinations;

@@ -463,6 +463,10 @@ TEST_F(CScreenTest, BufferPointFollowsTheLatestPresentsLayout)
 TEST_F(CScreenTest, FullscreenAndVsyncSwitchAtRunTime)
 {
     screen.Init("t", 40, 30, CWindowOptions{.scale = 3});
+    fake::state().windowWidth = 120;
+    fake::state().windowHeight = 90;
+    fake::state().windowX = 300;
+    fake::state().windowY = 200;
     fake::state().calls.clear();
 
     screen.SetFullscreen(true);
@@ -475,14 +479,84 @@ TEST_F(CScreenTest, FullscreenAndVsyncSwitchAtRunTime)
     EXPECT_FALSE(screen.SetVsync(false));
     EXPECT_TRUE(screen.Vsync()) << "unchanged when the renderer cannot switch";
 
-    const std::vector<fake::Call>& calls = fake::state().calls;
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].name, "SDL_SetWindowFullscreen");
-    EXPECT_EQ(calls[0].args, (Args{kWindow, 0x1001}));
-    EXPECT_EQ(calls[1].args, (Args{kWindow, 0}));
-    EXPECT_EQ(calls[2].name, "SDL_RenderSetVSync");
-    EXPECT_EQ(calls[2].args, (Args{kRenderer, 1}));
-    EXPECT_EQ(calls[3].args, (Args{kRenderer, 0}));
+    // The stand-in's window keeps its size and place: nothing to set back.
+    EXPECT_EQ(fake::Names(), (Names{"SDL_GetWindowSize", "SDL_GetWindowPosition", "SDL_SetWindowFullscreen",
+                                    "SDL_SetWindowFullscreen", "SDL_GetWindowSize", "SDL_GetWindowPosition",
+                                    "SDL_RenderSetVSync", "SDL_RenderSetVSync"}));
+    const std::vector<fake::Call> full = fake::CallsTo("SDL_SetWindowFullscreen");
+    EXPECT_EQ(full[0].args, (Args{kWindow, 0x1001}));
+    EXPECT_EQ(full[1].args, (Args{kWindow, 0}));
+    const std::vector<fake::Call> vsync = fake::CallsTo("SDL_RenderSetVSync");
+    EXPECT_EQ(vsync[0].args, (Args{kRenderer, 1}));
+    EXPECT_EQ(vsync[1].args, (Args{kRenderer, 0}));
+}
+
+// Back from full-screen the window has the size and position it had before,
+// whether the video driver brings them back (X11) or leaves the window at
+// the desktop's size (dummy, offscreen).
+TEST_F(CScreenTest, LeavingFullscreenBringsTheWindowBack)
+{
+    struct Case {
+        const char* label;
+        bool opensFullscreen;
+        bool driverRestores;       // SDL_SetWindowFullscreen(0) brings size and position back
+        int toggles;               // SetFullscreen(true) calls in a row before leaving
+        Names set;                 // the SDL_SetWindow* calls made on leaving
+        int width, height, x, y;   // the window afterwards
+    };
+    const Case cases[] = {
+        {"the driver brings it back", false, true, 1, {}, 120, 90, 300, 200},
+        {"the driver leaves the desktop's size", false, false, 1, {"SDL_SetWindowSize", "SDL_SetWindowPosition"},
+         120, 90, 300, 200},
+        {"full-screen asked for twice", false, false, 2, {"SDL_SetWindowSize", "SDL_SetWindowPosition"}, 120, 90,
+         300, 200},
+        {"opened full-screen: the size it opened with, where the desktop put it", true, false, 0,
+         {"SDL_SetWindowSize"}, 120, 90, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen = CScreen{};
+        fake::State& f = fake::state();
+        auto windowed = [&f] {
+            f.windowWidth = f.drawableWidth = 120;
+            f.windowHeight = f.drawableHeight = 90;
+            f.windowX = 300;
+            f.windowY = 200;
+        };
+        auto desktop = [&f] {
+            f.windowWidth = f.drawableWidth = 1920;
+            f.windowHeight = f.drawableHeight = 1080;
+            f.windowX = f.windowY = 0;
+        };
+        c.opensFullscreen ? desktop() : windowed();
+        f.onCall = [&](const fake::Call& call) {
+            if (call.name != "SDL_SetWindowFullscreen") return;
+            if (call.args[1] != 0) {
+                desktop();
+            } else if (c.driverRestores) {
+                windowed();
+            }
+        };
+        screen.Init("t", 40, 30, CWindowOptions{.scale = 3, .resizable = true, .fullscreen = c.opensFullscreen});
+        screen.CreateBuffer();
+        for (int i = 0; i < c.toggles; ++i) screen.SetFullscreen(true);
+        f.calls.clear();
+        screen.SetFullscreen(false);
+        Names set;
+        for (const std::string& name : fake::Names())
+            if (name.rfind("SDL_SetWindow", 0) == 0 && name != "SDL_SetWindowFullscreen") set.push_back(name);
+        EXPECT_EQ(set, c.set);
+        EXPECT_EQ(f.windowWidth, c.width);
+        EXPECT_EQ(f.windowHeight, c.height);
+        EXPECT_EQ(f.windowX, c.x);
+        EXPECT_EQ(f.windowY, c.y);
+        screen.Present();
+        EXPECT_EQ(screen.windowSize, (CSize{c.width, c.height}));
+        EXPECT_EQ(screen.layout.dest, (CRect{0, 0, 120, 90}));
+        delete[] screen.pixels;
+        screen.pixels = nullptr;
+    }
 }
 
 }  // namespace
