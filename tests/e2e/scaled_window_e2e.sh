@@ -9,7 +9,7 @@
 #   - a click arrives as the buffer pixel under it, and one on a bar as the
 #     nearest edge pixel, outside;
 #   - full-screen fills the 1024x768 screen with the buffer at x25, centred;
-#     back from full-screen the window has its 250x120 again;
+#     back from full-screen the window has its 250x120 again, where it was;
 #   - with vsync switched on and off again, frames keep coming;
 #   - Escape ends it with status 0.
 # Usage: scaled_window_e2e.sh SCALED_WINDOW
@@ -30,6 +30,8 @@ sleep 0.3                               # a few frames, so the picture is up
 printed_line() { grep -qx "$1" "$X_TMP/out"; }
 expect_printed() { x_wait_for 5 printed_line "$1" || x_fail "\"$1\" not printed" "$X_TMP/out"; }
 window_size() { xwininfo -id "$X_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# The window's top-left corner on the screen, as X Y.
+window_place() { xwininfo -id "$X_WINDOW" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x " " y }'; }
 size_is() { [[ $(window_size) == "$1" ]]; }
 expect_size() { x_wait_for 5 size_is "$1" || x_fail "the window is $(window_size), not $1"; }
 # Colour of window pixel (x, y) as #RRGGBB.
@@ -75,6 +77,8 @@ expect_printed "click 10 7 inside"
 xdotool mousemove --window "$X_WINDOW" 10 50 click 1
 expect_printed "click 0 12 outside"
 
+place=$(window_place)
+[[ $place =~ ^-?[0-9]+\ -?[0-9]+$ ]] || x_fail "no window position in xwininfo's report: \"$place\""
 key f
 expect_printed "fullscreen 1"
 expect_size 1024x768
@@ -85,6 +89,7 @@ key f
 expect_printed "fullscreen 0"
 expect_size 250x120
 sleep 0.3
+[[ $(window_place) == "$place" ]] || x_fail "back from full-screen the window is at $(window_place), not $place"
 expect_picture restored 250 120 4 45 0
 
 # frames_advance: two reports half a second apart, the second at least 10
