@@ -79,8 +79,9 @@ std::FILE* OpenRegularFile(const char* path, const char* what, std::string& caus
     return file;
 }
 
-// Linux's unnamed files, made into named ones through /proc.
-#if defined(__linux__) && defined(O_TMPFILE)
+// Linux's unnamed files, made into named ones through /proc (not in the
+// browser's file system, which has neither).
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
 #define LUMORB_UNNAMED_FILES 1
 #endif
 

@@ -31,7 +31,9 @@ printed_line() { grep -qx "$1" "$X_TMP/out"; }
 expect_printed() { x_wait_for 5 printed_line "$1" || x_fail "\"$1\" not printed" "$X_TMP/out"; }
 window_size() { xwininfo -id "$X_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 # The window's top-left corner on the screen, as X Y.
-window_place() { xwininfo -id "$X_WINDOW" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x " " y }'; }
+window_place() {
+  xwininfo -id "$X_WINDOW" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x " " y }'
+}
 size_is() { [[ $(window_size) == "$1" ]]; }
 expect_size() { x_wait_for 5 size_is "$1" || x_fail "the window is $(window_size), not $1"; }
 # Colour of window pixel (x, y) as #RRGGBB.

@@ -177,7 +177,8 @@ TEST_F(SpineOnRealSdl, LeavingFullscreenBringsTheWindowBackOnDisplaylessDrivers)
     int tested = 0;
     for (const char* driver : {"dummy", "offscreen"}) {
         bool built = false;
-        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) built = built || std::strcmp(SDL_GetVideoDriver(i), driver) == 0;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            built = built || std::strcmp(SDL_GetVideoDriver(i), driver) == 0;
         if (!built) {
             std::printf("[ NOTE     ] this SDL2 has no %s video driver\n", driver);
             continue;
