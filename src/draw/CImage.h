@@ -52,9 +52,12 @@ bool LoadImageFile(const char* path, CImage& image, std::string& error);
 // but for the instant between the two calls that replace an existing
 // file (a link to .tmp-<process>-<n>, then a rename over path); where the
 // file system has no unnamed files, and on Windows, the new file is
-// .tmp-<process>-<n> all along. Every name the file system takes may be
-// saved to, its longest included. An image without pixels (a side below 1), over the
-// limits above, or whose pixels do not number width * height is refused.
+// .tmp-<process>-<n> all along (hexadecimal numbers, a name of at most
+// 38 bytes), whatever path's own name: every name the file system takes
+// may be saved to, its longest included.
+//
+// An image without pixels (a side below 1), over the limits above, or
+// whose pixels do not number width * height is refused.
 // Returns true on success; otherwise false and one line in error that
 // names the file and the cause.
 bool SavePng(const char* path, const CImage& image, std::string& error);
