@@ -154,8 +154,11 @@ std::string ReadWithXclip()
 TEST_F(InputOnX11, ClipboardTextBothWaysWithXclip)
 {
     const std::string fromOutside = "Stra\xC3\x9F" "e \xE2\x82\xAC 5";  // "Straße € 5"
-    // xclip -i stays in the background to serve the selection.
-    Shell("printf '%s' '" + fromOutside + "' | xclip -selection clipboard -i");
+    // xclip -i stays in the background to serve the selection; it owns it
+    // once another xclip reads the text back.
+    Shell("printf '%s' '" + fromOutside + "' | xclip -selection clipboard -i && for i in $(seq 100); do "
+          "[ \"$(xclip -selection clipboard -o 2>/dev/null)\" = '" + fromOutside + "' ] && exit 0; sleep 0.05; "
+          "done; exit 1");
     EXPECT_EQ(input.ClipboardText(), fromOutside);
 
     const std::string fromUs = "Gr\xC3\xBC\xC3\x9F" "e #1a2b3c";

@@ -7,9 +7,6 @@
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 x_setup
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
-X_PIDS+=($!)
-x_wait_for "$X_TIMEOUT" test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; exit 1; }
-export DISPLAY=":$(<"$X_TMP/display")"
+X_NORESET=1 x_start_server 640x480
 xmodmap -e 'keycode 93 = eacute' -e 'keycode 97 = EuroSign' -e 'keycode 103 = ssharp'
 "$1"
