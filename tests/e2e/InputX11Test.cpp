@@ -131,6 +131,24 @@ TEST_F(InputOnX11, WheelClicksAndExtraButtons)
     }
 }
 
+TEST_F(InputOnX11, RelativeModeGivesTheMovesAsMade)
+{
+    ASSERT_TRUE(input.SetRelativeMouse(true));
+    UpdateUntil([] { return false; }, [] {}, std::chrono::milliseconds(200));
+    Shell("xdotool mousemove_relative -- 12 -7");
+    int32_t dx = 0, dy = 0;
+    EXPECT_TRUE(UpdateUntil([&] { return dx == 12 && dy == -7; }, [&] {
+        dx += input.mouseMoveX;
+        dy += input.mouseMoveY;
+    })) << "moved by (" << dx << ", " << dy << ")";
+    Shell("xdotool mousemove_relative -- -30 4");
+    EXPECT_TRUE(UpdateUntil([&] { return dx == -18 && dy == -3; }, [&] {
+        dx += input.mouseMoveX;
+        dy += input.mouseMoveY;
+    })) << "moved by (" << dx << ", " << dy << ")";
+    EXPECT_TRUE(input.SetRelativeMouse(false));
+}
+
 // Reads the clipboard with xclip in the background, while the program
 // goes on updating: SDL2 answers xclip's request from its event loop.
 std::string ReadWithXclip()
