@@ -103,7 +103,8 @@ public:
     // Files dropped on the window during the latest Update (SDL_DROPFILE):
     // dropCount paths in UTF-8, as DroppedFile(i) gives them. A path that
     // does not fit in what is left of kDropBytes is counted in dropsLost
-    // instead.
+    // instead. SDL2 accepts drops on its windows from the start (unless a
+    // program turns SDL_DROPFILE events off with SDL_EventState).
     int32_t dropCount = 0;
     int32_t dropsLost = 0;
 
