@@ -1,8 +1,8 @@
 // Breakout: a small complete game on the framework.
 //
-//   Left, Right   move the paddle (A and D too)
-//   Space         launches the ball
-//   P             pauses and resumes
+//   Left, Right   move the paddle (A and D too; a gamepad's stick or pad)
+//   Space         launches the ball (a gamepad's A button)
+//   P             pauses and resumes (a gamepad's Start button)
 //   F11           fullscreen on and off
 //   Escape        quits, as closing the window does
 //
@@ -10,13 +10,16 @@
 // it plays the same at any frame rate; frames are paced to about 60 a
 // second. The bricks, the paddle and the ball come from one sprite sheet,
 // breakout-sprites.png, read from the program's own folder: one grey brick
-// tinted for each row, soft edges blended over the background.
+// tinted for each row, soft edges blended over the background. A new best
+// score asks for the player's name, typed in any layout (Return ends it),
+// and keeps it in breakout-best.txt in the current folder.
 
 #include <lumorb/draw/Blit.h>
 #include <lumorb/draw/CImage.h>
 #include <lumorb/draw/Raster.h>
 #include <lumorb/draw/Shapes.h>
 #include <lumorb/draw/Text.h>
+#include <lumorb/draw/TextField.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CSDL.h>
 #include <lumorb/platform/CScreen.h>
@@ -30,6 +33,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "HighScore.h"
 
 namespace {
 
@@ -87,6 +93,33 @@ int BricksLeft(const Game& game)
 
 bool Held(SDL_Scancode a, SDL_Scancode b) { return input.KeyHeld(a) || input.KeyHeld(b); }
 
+// Any gamepad's press of a button, and the paddle's move from every pad's
+// left stick and pad, -1 (left) to 1.
+bool PadPressed(int button)
+{
+    for (int slot = 0; slot < CInput::kPadCount; ++slot)
+        if (input.PadPressed(slot, button)) return true;
+    return false;
+}
+
+float PadMove()
+{
+    float move = 0;
+    for (int slot = 0; slot < CInput::kPadCount; ++slot)
+        move += input.PadAxis(slot, SDL_CONTROLLER_AXIS_LEFTX) +
+                float(input.PadHeld(slot, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
+                float(input.PadHeld(slot, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+    return std::clamp(move, -1.0f, 1.0f);
+}
+
+// The best score, and the name being typed for a new one.
+struct Best {
+    CHighScore score;
+    bool naming = false;
+    CTextField name;
+};
+constexpr const char* kBestFile = "breakout-best.txt";
+
 // Bounces the ball off the first brick it overlaps, on the axis of the
 // smaller overlap, and takes the brick away.
 void HitBricks(Game& game)
@@ -114,7 +147,7 @@ void Step(Game& game)
 {
     if (game.paused || game.phase == Phase::Won || game.phase == Phase::Lost) return;
     const float move = (Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) ? kPaddleSpeed : 0.0f) -
-                       (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? kPaddleSpeed : 0.0f);
+                       (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? kPaddleSpeed : 0.0f) + kPaddleSpeed * PadMove();
     game.paddleX = std::clamp(game.paddleX + move, 0.0f, float(kWidth - kPaddleW));
     if (game.phase == Phase::Serving) {
         game.ballX = game.paddleX + (kPaddleW - kBall) / 2.0f;
@@ -159,7 +192,7 @@ void Centred(const CView& view, int32_t y, const std::string& text, int32_t scal
     DrawText(view, (kWidth - size.width) / 2, y, text, color, scale);
 }
 
-void Draw(const CView& view, const Game& game, const CImage& sheet)
+void Draw(const CView& view, const Game& game, const Best& best, const CImage& sheet)
 {
     // A vertical gradient, one row at a time.
     for (int32_t y = 0; y < kHeight; ++y) {
@@ -191,7 +224,19 @@ void Draw(const CView& view, const Game& game, const CImage& sheet)
         FillRect(view, 0, 0, kWidth, kHeight, kDim, BlendMode::Alpha);
         const char* title = game.paused ? "Paused" : game.phase == Phase::Won ? "You win!" : "Game over";
         Centred(view, 96, title, 3, kWhite);
+        if (best.naming) {
+            // The field centred, the caret after the text before it.
+            Centred(view, 140, "A new best! Your name, then Return:", 1, kWhite);
+            const std::string& name = best.name.text;
+            const int32_t x = (kWidth - TextSize(name).width) / 2;
+            DrawText(view, x, 156, name, kWhite);
+            const int32_t caretX = x + TextSize(best.name.BeforeCaret()).width;
+            FillRect(view, caretX, 155, caretX + 1, 168, kWhite);
+            return;
+        }
         Centred(view, 140, game.paused ? "P to play on" : "Space for a new game", 1, kWhite);
+        if (best.score.score > 0)
+            Centred(view, 160, "Best: " + std::to_string(best.score.score) + " " + best.score.name, 1, kWhite);
     }
 }
 
@@ -223,6 +268,10 @@ int main(int, char**)
     }
     Game game;
     NewGame(game);
+    input.OpenGamepads();
+    Best best;
+    best.score = LoadHighScore(kBestFile);
+    best.name.maxBytes = 32;
 
     CTimer clock, frame;
     clock.Start();
@@ -230,10 +279,27 @@ int main(int, char**)
     while (!input.QuitRequested() && !input.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         frame.Start();
         input.Update();
+        const bool naming = best.naming;  // keys that end the name do nothing else
+        if (naming) {
+            best.name.Insert(std::string_view(input.text, size_t(input.textLength)));
+            if (input.KeyPressed(SDL_SCANCODE_BACKSPACE)) best.name.Backspace();
+            if (input.KeyPressed(SDL_SCANCODE_DELETE)) best.name.Delete();
+            if (input.KeyPressed(SDL_SCANCODE_LEFT)) best.name.Left();
+            if (input.KeyPressed(SDL_SCANCODE_RIGHT)) best.name.Right();
+            if (input.KeyPressed(SDL_SCANCODE_HOME)) best.name.Home();
+            if (input.KeyPressed(SDL_SCANCODE_END)) best.name.End();
+            if (input.KeyPressed(SDL_SCANCODE_RETURN) || PadPressed(SDL_CONTROLLER_BUTTON_A)) {
+                best.score = {game.score, best.name.text.empty() ? "?" : best.name.text};
+                if (!SaveHighScore(kBestFile, best.score)) std::printf("Could not write %s\n", kBestFile);
+                best.naming = false;
+                input.StopTextInput();
+            }
+        }
         if (input.KeyPressed(SDL_SCANCODE_F11)) screen.SetFullscreen(!screen.Fullscreen());
-        if (input.KeyPressed(SDL_SCANCODE_P) && (game.phase == Phase::Playing || game.phase == Phase::Serving))
+        if ((input.KeyPressed(SDL_SCANCODE_P) || PadPressed(SDL_CONTROLLER_BUTTON_START)) &&
+            (game.phase == Phase::Playing || game.phase == Phase::Serving))
             game.paused = !game.paused;
-        if (input.KeyPressed(SDL_SCANCODE_SPACE) && !game.paused) {
+        if ((input.KeyPressed(SDL_SCANCODE_SPACE) || PadPressed(SDL_CONTROLLER_BUTTON_A)) && !game.paused && !naming) {
             if (game.phase == Phase::Serving) {
                 game.phase = Phase::Playing;
                 game.ballDx = kBallSpeed * 0.6f;
@@ -250,8 +316,14 @@ int main(int, char**)
             simulatedMs += kStepMs;
         }
         if (steps == kMaxSteps) simulatedMs = now;
+        // The game just ended with a new best score: ask for a name.
+        if ((game.phase == Phase::Won || game.phase == Phase::Lost) && game.score > best.score.score && !best.naming) {
+            best.naming = true;
+            best.name.Clear();
+            input.StartTextInput();
+        }
 
-        Draw(screen.View(), game, sheet);
+        Draw(screen.View(), game, best, sheet);
         screen.Present();
         const float spent = frame.ElapsedMs();
         if (spent < kFrameMs) Delay(uint32_t(kFrameMs - spent));

@@ -9,6 +9,10 @@
 //   middle click  stamps the sprite sketch-stamp.png, centred on the pointer
 //   1 to 6        picks the ink
 //   C             clears the page
+//   Ctrl+C        copies the ink as text, #RRGGBB
+//   wheel         zooms in and out (x1, x2, x4, x8) about the pointer
+//   a PNG file dropped on the window replaces the page (what does not fit
+//                 is cut off; an error is printed on standard output)
 //   S             saves the page as sketch-<date>-<time>.png in the current
 //                 folder and prints that name (or the error) on standard output;
 //                 in the browser the browser also receives it as a download
@@ -83,6 +87,49 @@ struct Drag {
     Tool tool = Tool::None;
     int32_t x0 = 0, y0 = 0;  // where the button went down
 };
+
+// What the window shows of the page: the page pixel under each window
+// pixel (x, y) is (origin + x / zoom, origin + y / zoom).
+struct Zoom {
+    int32_t scale = 1;  // 1, 2, 4 or 8
+    int32_t x = 0, y = 0;  // the page pixel at the window's top-left corner
+    int32_t PageX(int32_t windowX) const { return x + windowX / scale; }
+    int32_t PageY(int32_t windowY) const { return y + windowY / scale; }
+};
+
+// Zooms in (steps > 0) or out by factors of two, keeping the page pixel
+// under the pointer where it is.
+void ZoomBy(Zoom& zoom, int32_t steps, int32_t mouseX, int32_t mouseY)
+{
+    int32_t scale = zoom.scale;
+    for (; steps > 0 && scale < 8; --steps) scale *= 2;
+    for (; steps < 0 && scale > 1; ++steps) scale /= 2;
+    const int32_t pageX = zoom.PageX(mouseX), pageY = zoom.PageY(mouseY);
+    zoom.scale = scale;
+    zoom.x = std::clamp(pageX - mouseX / scale, 0, kWidth - kWidth / scale);
+    zoom.y = std::clamp(pageY - mouseY / scale, 0, kHeight - kHeight / scale);
+}
+
+// The page as zoom shows it, nearest neighbour.
+void ShowZoomed(const CImage& page, const Zoom& zoom)
+{
+    if (zoom.scale == 1) {
+        Blit(screen.View(), page, 0, 0, {.mode = BlendMode::Replace});
+        return;
+    }
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const CColor* row = page.pixels.data() + size_t(zoom.PageY(y)) * size_t(kWidth);
+        for (int32_t x = 0; x < kWidth; ++x) screen.SetPixel(x, y, row[zoom.PageX(x)]);
+    }
+}
+
+// The ink as text, #RRGGBB, for the clipboard.
+std::string ColourText(CColor ink)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", ink.R(), ink.G(), ink.B());
+    return text;
+}
 
 uint8_t ButtonOf(Tool tool) { return tool == Tool::Box ? CInput::kRight : CInput::kLeft; }
 
@@ -170,6 +217,8 @@ int main(int, char*[])
     // progress and the bar.
     CImage page{kWidth, kHeight, std::vector<CColor>(size_t(kWidth) * size_t(kHeight), kPaper)};
     const CView paper(page);
+    CImage shown = page;  // the page with the shape in progress
+    Zoom zoom;
     Drag drag;
     Tool leftTool = Tool::Line;
     int ink = 0;
@@ -184,30 +233,50 @@ int main(int, char*[])
             if (input.KeyPressed(SDL_SCANCODE_1 + i)) ink = i;
         if (input.KeyPressed(SDL_SCANCODE_L)) leftTool = Tool::Line;
         if (input.KeyPressed(SDL_SCANCODE_O)) leftTool = Tool::Circle;
-        if (input.KeyPressed(SDL_SCANCODE_C)) std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
+        // Control down at any moment of this frame: a quick Ctrl+C may start
+        // in one frame and end in the next, or go down and up within one.
+        const auto down = [](SDL_Scancode key) {
+            return input.KeyHeld(key) || input.KeyPressed(key) || input.KeyReleased(key);
+        };
+        const bool ctrl = down(SDL_SCANCODE_LCTRL) || down(SDL_SCANCODE_RCTRL);
+        if (input.KeyPressed(SDL_SCANCODE_C) && ctrl) input.SetClipboardText(ColourText(kInks[ink]).c_str());
+        if (input.KeyPressed(SDL_SCANCODE_C) && !ctrl) std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
+        for (int i = 0; i < input.dropCount; ++i) {
+            CImage dropped;
+            std::string error;
+            if (!LoadImageFile(input.DroppedFile(i), dropped, error)) {
+                Say(error);
+                continue;
+            }
+            std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
+            Blit(paper, dropped, 0, 0, {.mode = BlendMode::Alpha});
+        }
+        if (input.wheelY != 0) ZoomBy(zoom, input.wheelY, input.mouseX, input.mouseY);
+        // Shapes go onto the page where the pointer shows it.
+        const int32_t pageX = zoom.PageX(input.mouseX), pageY = zoom.PageY(input.mouseY);
         if (drag.tool == Tool::None && input.ButtonPressed(SDL_BUTTON_MIDDLE))
-            Blit(paper, stamp, input.mouseX - stamp.width / 2, input.mouseY - stamp.height / 2,
-                 {.mode = BlendMode::Alpha});
+            Blit(paper, stamp, pageX - stamp.width / 2, pageY - stamp.height / 2, {.mode = BlendMode::Alpha});
         if (drag.tool == Tool::None && input.buttonsPressed != 0) {
             drag.tool = (input.buttonsPressed & CInput::kLeft) ? leftTool : Tool::Box;
-            drag.x0 = input.mouseX;
-            drag.y0 = input.mouseY;
+            drag.x0 = pageX;
+            drag.y0 = pageY;
         }
 
         const CView view = screen.View();
         if (drag.tool != Tool::None && (input.buttonsReleased & ButtonOf(drag.tool)) != 0) {
-            const bool clicked = input.mouseX == drag.x0 && input.mouseY == drag.y0;
+            const bool clicked = pageX == drag.x0 && pageY == drag.y0;
             if (drag.tool == Tool::Box && clicked) {
                 std::fill(page.pixels.begin(), page.pixels.end(), kPaper);
             } else {
-                DrawShape(paper, drag, input.mouseX, input.mouseY, kInks[ink]);
+                DrawShape(paper, drag, pageX, pageY, kInks[ink]);
             }
             drag.tool = Tool::None;
         }
         if (input.KeyPressed(SDL_SCANCODE_S)) SavePage(page);
 
-        Blit(view, page, 0, 0, {.mode = BlendMode::Replace});
-        DrawShape(view, drag, input.mouseX, input.mouseY, kInks[ink]);
+        shown.pixels = page.pixels;
+        DrawShape(CView(shown), drag, pageX, pageY, kInks[ink]);
+        ShowZoomed(shown, zoom);
         DrawBar(view, kInks[ink], leftTool);
         screen.Present();
         clock.Wait();

@@ -1,9 +1,12 @@
 #include "platform/CInput.h"
 
+#include "draw/detail/Utf8.h"
 #include "platform/CSDL.h"
 #include "platform/CScreen.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 constinit CInput input;
@@ -11,6 +14,10 @@ constinit CInput input;
 static_assert(std::is_trivially_destructible_v<CInput>);
 static_assert(CInput::kKeyCount == SDL_NUM_SCANCODES);
 static_assert(sizeof(SDL_Scancode) == sizeof(int32_t));
+static_assert(CInput::kPadButtonCount == SDL_CONTROLLER_BUTTON_MAX);
+static_assert(CInput::kPadAxisCount == SDL_CONTROLLER_AXIS_MAX);
+static_assert(CInput::kTextBytes > SDL_TEXTINPUTEVENT_TEXT_SIZE);
+static_assert(CInput::kCompositionBytes > SDL_TEXTEDITINGEVENT_TEXT_SIZE);
 
 namespace {
 
@@ -32,6 +39,28 @@ int32_t ScancodeOf(const SDL_Event& event)
     int32_t scancode;
     std::memcpy(&scancode, &event.key.keysym.scancode, sizeof scancode);
     return scancode;
+}
+
+// Whether bytes are well-formed UTF-8 throughout.
+bool WellFormed(std::string_view bytes)
+{
+    for (size_t pos = 0; pos < bytes.size();)
+        if (DecodeUtf8(bytes, pos) == kUtf8Malformed) return false;
+    return true;
+}
+
+// The text of an event's fixed array: up to its first NUL, or all of it
+// when an event pushed by a program has none.
+std::string_view EventText(const char* bytes, size_t capacity)
+{
+    return std::string_view(bytes, static_cast<const char*>(std::memchr(bytes, 0, capacity)) != nullptr
+                                       ? std::strlen(bytes)
+                                       : capacity);
+}
+
+bool IsTrigger(int axis)
+{
+    return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
 }
 
 }  // namespace
@@ -80,6 +109,201 @@ void CInput::Switches<N>::ReleaseAll()
     }
 }
 
+void CInput::ShowCursor(bool show) { sdl.ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool CInput::SetRelativeMouse(bool on) { return sdl.SetRelativeMouseMode(on) == 0; }
+
+void CInput::StartTextInput()
+{
+    if (textOn) return;
+    sdl.StartTextInput();
+    textOn = true;
+}
+
+void CInput::StopTextInput()
+{
+    if (!textOn) return;
+    sdl.StopTextInput();
+    textOn = false;
+    text[0] = '\0';
+    textLength = 0;
+    composition[0] = '\0';
+    compositionCursor = 0;
+    compositionSelection = 0;
+}
+
+std::string CInput::ClipboardText() const
+{
+    char* clip = sdl.GetClipboardText();
+    if (clip == nullptr) return {};
+    std::string out(clip);
+    sdl.free(clip);
+    return out;
+}
+
+bool CInput::SetClipboardText(const char* utf8) const { return sdl.SetClipboardText(utf8) == 0; }
+
+const char* CInput::DroppedFile(int i) const
+{
+    if (i < 0 || i >= dropCount) return nullptr;
+    const char* path = drops;
+    for (; i > 0; --i) path += std::strlen(path) + 1;
+    return path;
+}
+
+void CInput::AddText(const char* bytes, int32_t capacity)
+{
+    if (!textOn) return;
+    const std::string_view add = EventText(bytes, size_t(capacity));
+    if (!WellFormed(add) || textLength + int32_t(add.size()) > kTextBytes - 1) return;
+    std::memcpy(text + textLength, add.data(), add.size());
+    textLength += int32_t(add.size());
+    text[textLength] = '\0';
+}
+
+void CInput::SetComposition(const char* bytes, int32_t capacity, int32_t start, int32_t length)
+{
+    if (!textOn) return;
+    const std::string_view edit = EventText(bytes, size_t(capacity));
+    if (!WellFormed(edit)) return;
+    std::memcpy(composition, edit.data(), edit.size());
+    composition[edit.size()] = '\0';
+    compositionCursor = start;
+    compositionSelection = length;
+}
+
+void CInput::AddDrop(const char* path)
+{
+    const size_t size = std::strlen(path) + 1;
+    if (size > size_t(kDropBytes - dropBytes)) {
+        ++dropsLost;
+        return;
+    }
+    std::memcpy(drops + dropBytes, path, size);
+    dropBytes += int32_t(size);
+    ++dropCount;
+}
+
+bool CInput::OpenGamepads()
+{
+    if (padsOpen) return true;
+    padsOpen = sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    return padsOpen;
+}
+
+void CInput::CloseGamepads()
+{
+    if (!padsOpen) return;
+    for (Pad& pad : pads) {
+        if (pad.controller != nullptr) sdl.GameControllerClose(pad.controller);
+        pad = Pad{};
+    }
+    sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsOpen = false;
+}
+
+int CInput::PadSlot(int32_t id) const
+{
+    for (int slot = 0; slot < kPadCount; ++slot)
+        if (pads[slot].controller != nullptr && pads[slot].id == id) return slot;
+    return -1;
+}
+
+const CInput::Pad* CInput::ConnectedPad(int slot) const
+{
+    if (unsigned(slot) >= unsigned(kPadCount) || pads[slot].controller == nullptr) return nullptr;
+    return &pads[slot];
+}
+
+void CInput::AddPad(int32_t deviceIndex)
+{
+    if (!padsOpen) return;
+    // SDL2 may announce a pad twice (once as plugged in before the layer
+    // started, once from its device scan); the second is no new pad.
+    const int32_t id = sdl.JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || PadSlot(id) >= 0) return;
+    Pad* free = nullptr;
+    for (Pad& pad : pads)
+        if (pad.controller == nullptr) {
+            free = &pad;
+            break;
+        }
+    if (free == nullptr) return;
+    SDL_GameController* controller = sdl.GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return;
+    // A free slot's buttons are all up; those of a pad unplugged during
+    // this Update keep their released answers.
+    free->controller = controller;
+    free->id = id;
+    free->added = true;
+    for (int axis = 0; axis < kPadAxisCount; ++axis)
+        free->axes[axis] = sdl.GameControllerGetAxis(controller, SDL_GameControllerAxis(axis));
+}
+
+void CInput::RemovePad(int32_t id)
+{
+    const int slot = PadSlot(id);
+    if (slot < 0) return;
+    Pad& pad = pads[slot];
+    sdl.GameControllerClose(pad.controller);
+    pad.controller = nullptr;
+    pad.id = -1;
+    pad.removed = true;
+    for (int16_t& axis : pad.axes) axis = 0;
+    pad.buttons.ReleaseAll();
+}
+
+bool CInput::PadConnected(int slot) const { return ConnectedPad(slot) != nullptr; }
+
+bool CInput::PadAdded(int slot) const
+{
+    const Pad* pad = ConnectedPad(slot);
+    return pad != nullptr && pad->added;
+}
+
+bool CInput::PadRemoved(int slot) const { return unsigned(slot) < unsigned(kPadCount) && pads[slot].removed; }
+
+// A pad unplugged during the latest Update still answers released for the
+// buttons it had held, so these ask the slot, connected or not.
+bool CInput::PadHeld(int slot, int button) const
+{
+    return unsigned(slot) < unsigned(kPadCount) && pads[slot].buttons.Held(button);
+}
+
+bool CInput::PadPressed(int slot, int button) const
+{
+    return unsigned(slot) < unsigned(kPadCount) && pads[slot].buttons.Pressed(button);
+}
+
+bool CInput::PadReleased(int slot, int button) const
+{
+    return unsigned(slot) < unsigned(kPadCount) && pads[slot].buttons.Released(button);
+}
+
+int32_t CInput::PadAxisRaw(int slot, int axis) const
+{
+    const Pad* pad = ConnectedPad(slot);
+    if (pad == nullptr || unsigned(axis) >= unsigned(kPadAxisCount)) return 0;
+    return pad->axes[axis];
+}
+
+float CInput::PadAxis(int slot, int axis) const
+{
+    int32_t v = PadAxisRaw(slot, axis);
+    if (IsTrigger(axis)) v = std::max(v, 0);
+    const int32_t dead = std::clamp(padDeadZone, 0, 32766);
+    const int32_t m = std::min(v < 0 ? -v : v, 32767);
+    if (m <= dead) return 0.0f;
+    const float magnitude = float(double(m - dead) / double(32767 - dead));
+    return v < 0 ? -magnitude : magnitude;
+}
+
+bool CInput::PadRumble(int slot, uint16_t low, uint16_t high, uint32_t ms) const
+{
+    const Pad* pad = ConnectedPad(slot);
+    return pad != nullptr && sdl.GameControllerRumble(pad->controller, low, high, ms) == 0;
+}
+
 void CInput::Update()
 {
     buttonsPressed = 0;
@@ -87,8 +311,24 @@ void CInput::Update()
     windowResized = false;
     focusGained = false;
     focusLost = false;
+    mouseMoveX = 0;
+    mouseMoveY = 0;
+    wheelX = 0;
+    wheelY = 0;
+    wheelFineX = 0.0f;
+    wheelFineY = 0.0f;
+    text[0] = '\0';
+    textLength = 0;
+    dropCount = 0;
+    dropsLost = 0;
+    dropBytes = 0;
     keys.Begin();
     buttons.Begin();
+    for (Pad& pad : pads) {
+        pad.added = false;
+        pad.removed = false;
+        pad.buttons.Begin();
+    }
     SDL_Event event;
     while (sdl.PollEvent(&event) != 0) {
         switch (event.type) {
@@ -113,7 +353,53 @@ void CInput::Update()
         case SDL_MOUSEMOTION:
             // Once a press was seen in this call, the position stays where it happened.
             if (buttonsPressed == 0) RecordPosition(event.motion.x, event.motion.y);
+            mouseMoveX += event.motion.xrel;
+            mouseMoveY += event.motion.yrel;
             break;
+        case SDL_MOUSEWHEEL: {
+            const int32_t sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            wheelX += sign * event.wheel.x;
+            wheelY += sign * event.wheel.y;
+            wheelFineX += float(sign) * event.wheel.preciseX;
+            wheelFineY += float(sign) * event.wheel.preciseY;
+            break;
+        }
+        case SDL_TEXTINPUT:
+            AddText(event.text.text, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+            break;
+        case SDL_TEXTEDITING:
+            SetComposition(event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE, event.edit.start,
+                           event.edit.length);
+            break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            // The path is ours to give back, whether kept or not.
+            if (event.drop.file != nullptr) {
+                if (event.type == SDL_DROPFILE) AddDrop(event.drop.file);
+                sdl.free(event.drop.file);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            AddPad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            RemovePad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const int slot = PadSlot(event.cbutton.which);
+            if (slot < 0) break;
+            if (event.type == SDL_CONTROLLERBUTTONDOWN)
+                pads[slot].buttons.Down(event.cbutton.button);
+            else
+                pads[slot].buttons.Up(event.cbutton.button);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const int slot = PadSlot(event.caxis.which);
+            if (slot >= 0 && event.caxis.axis < kPadAxisCount) pads[slot].axes[event.caxis.axis] = event.caxis.value;
+            break;
+        }
         case SDL_KEYDOWN:
             if (event.key.repeat == 0) keys.Down(ScancodeOf(event));
             break;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Keyboard, mouse and quit state, updated once per frame from SDL2's event
-// queue. Fields are plain members for anyone to read; only Update writes
-// them.
+struct _SDL_GameController;  // SDL2's game controller, opaque here
+
+// Keyboard, mouse, gamepad, typed text, dropped files and quit state,
+// updated once per frame from SDL2's event queue. Fields are plain members
+// for anyone to read; only Update writes them.
 //
-// Keys and mouse buttons can also be asked one at a time. For each the
-// same three answers hold:
+// Keys, mouse buttons and gamepad buttons can also be asked one at a time.
+// For each the same three answers hold:
 //   Held      down now; carries over from one Update to the next;
 //   Pressed   went down during the latest Update;
 //   Released  came up during the latest Update.
@@ -28,6 +31,20 @@ public:
     // SDL_BUTTON_MIDDLE = 2, SDL_BUTTON_RIGHT = 3, SDL_BUTTON_X1, X2), from
     // 0 to kButtonCount - 1.
     static constexpr int kButtonCount = 256;
+
+    // Gamepads (after OpenGamepads) sit in slots 0 .. kPadCount - 1. Their
+    // buttons are SDL2's game-controller buttons (SDL_CONTROLLER_BUTTON_A
+    // and the rest), from 0 to kPadButtonCount - 1; their axes SDL2's
+    // game-controller axes: SDL_CONTROLLER_AXIS_LEFTX, LEFTY, RIGHTX,
+    // RIGHTY, TRIGGERLEFT, TRIGGERRIGHT, from 0 to kPadAxisCount - 1.
+    static constexpr int kPadCount = 4;
+    static constexpr int kPadButtonCount = 21;  // SDL_CONTROLLER_BUTTON_MAX
+    static constexpr int kPadAxisCount = 6;     // SDL_CONTROLLER_AXIS_MAX
+    // Bytes kept for the text typed during one Update, for the composition
+    // and for the paths dropped during one Update, each with its NUL.
+    static constexpr int kTextBytes = 1024;
+    static constexpr int kCompositionBytes = 256;
+    static constexpr int kDropBytes = 16384;
 
     uint8_t buttonsHeld = 0;      // down now; carries over between updates
     uint8_t buttonsPressed = 0;   // went down during the latest Update
@@ -50,6 +67,50 @@ public:
     bool focusGained = false;     // it got the keyboard focus
     bool focusLost = false;       // it lost the keyboard focus (held keys are released)
 
+    // The mouse during the latest Update (each cleared at its start):
+    // the sum of the motion events' relative moves, in window pixels
+    // (unscaled, unclamped; in relative mode the only motion there is);
+    int32_t mouseMoveX = 0;
+    int32_t mouseMoveY = 0;
+    // the wheel's whole steps, and the same turn in fine steps as SDL2
+    // gives them (a smooth wheel or touchpad gives fractions; SDL2 counts
+    // them into whole steps as they add up). Positive y is away from the
+    // user, positive x to the right, whatever the system's "natural"
+    // scrolling setting (SDL_MOUSEWHEEL_FLIPPED is undone).
+    int32_t wheelX = 0;
+    int32_t wheelY = 0;
+    float wheelFineX = 0.0f;
+    float wheelFineY = 0.0f;
+
+    // Typed text, while text input is on (StartTextInput). text is the
+    // UTF-8 text typed during the latest Update (SDL_TEXTINPUT, with the
+    // keyboard's layout, shift and dead keys applied), NUL-terminated,
+    // textLength bytes; an event's text that does not fit in what is left
+    // of kTextBytes - 1 is dropped whole, as is one that is not well-formed
+    // UTF-8. Text events while text input is off are dropped.
+    char text[kTextBytes] = {};
+    int32_t textLength = 0;
+    // The composition an input method shows while a character is being
+    // composed (SDL_TEXTEDITING): the latest one sent, until another
+    // replaces it; empty when none. compositionCursor is the caret's
+    // position in it, in characters, compositionSelection the selection's
+    // length from there. Carried over between updates; cleared when text
+    // input stops. A composition that is not well-formed UTF-8 is dropped.
+    char composition[kCompositionBytes] = {};
+    int32_t compositionCursor = 0;
+    int32_t compositionSelection = 0;
+
+    // Files dropped on the window during the latest Update (SDL_DROPFILE):
+    // dropCount paths in UTF-8, as DroppedFile(i) gives them. A path that
+    // does not fit in what is left of kDropBytes is counted in dropsLost
+    // instead. SDL2 accepts drops on its windows from the start (unless a
+    // program turns SDL_DROPFILE events off with SDL_EventState).
+    int32_t dropCount = 0;
+    int32_t dropsLost = 0;
+
+    // The gamepads' dead zone, in SDL2's axis units (0 .. 32767): see PadAxis.
+    int32_t padDeadZone = 8000;
+
     constexpr CInput() = default;
 
     bool QuitRequested() const { return quit; }
@@ -68,12 +129,83 @@ public:
     bool ButtonPressed(int button) const { return buttons.Pressed(button); }
     bool ButtonReleased(int button) const { return buttons.Released(button); }
 
+    // Shows or hides the mouse cursor over the window (SDL_ShowCursor).
+    void ShowCursor(bool show);
+    // Relative mode, for pointer-lock programs (SDL_SetRelativeMouseMode):
+    // the cursor is hidden and held in the window, and motion arrives as
+    // mouseMoveX/Y only. False, and nothing changed, when the system
+    // cannot do it.
+    bool SetRelativeMouse(bool on);
+
+    // Typed text on or off (SDL_StartTextInput, SDL_StopTextInput). SDL2
+    // may have its own text input on from the start on desktop systems;
+    // CInput hands out text only between the two calls. Stopping clears
+    // the text and the composition. Each calls SDL2 only when the state
+    // changes.
+    void StartTextInput();
+    void StopTextInput();
+    bool TextInputOn() const { return textOn; }
+
+    // The clipboard's text in UTF-8 (SDL_GetClipboardText); empty when the
+    // clipboard is empty, holds no text or cannot be read.
+    std::string ClipboardText() const;
+    // Puts text on the clipboard (SDL_SetClipboardText); false when the
+    // system refused it. The screen must be open.
+    bool SetClipboardText(const char* utf8) const;
+
+    // Path i (0 .. dropCount - 1) of the files dropped during the latest
+    // Update, in the order dropped; null for any other i. Valid until the
+    // next Update.
+    const char* DroppedFile(int i) const;
+
+    // Gamepads. OpenGamepads starts SDL2's game-controller layer
+    // (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER)), once; call it after
+    // screen.Init. From the next Update on, every pad already plugged in
+    // and every pad plugged in later is opened into the lowest free slot
+    // and keeps that slot until it is unplugged; a pad that finds every
+    // slot taken is left alone (it gets a slot when plugged in again once
+    // one is free). Without OpenGamepads no pad is ever opened and every
+    // pad question answers false or 0. CloseGamepads closes every pad and
+    // the layer and clears every slot; call it before screen.Destroy
+    // (which shuts SDL2 down, pads and all) when the program goes on.
+    bool OpenGamepads();  // false when SDL2 cannot start the layer
+    void CloseGamepads();
+
+    // Slot questions; any slot outside 0 .. kPadCount - 1 answers false or 0.
+    bool PadConnected(int slot) const;
+    bool PadAdded(int slot) const;    // plugged in (opened) during the latest Update
+    bool PadRemoved(int slot) const;  // unplugged during the latest Update
+    // Buttons, as keys. A pad unplugged while a button is held reports
+    // that button released in that Update and held no longer; its axes
+    // read 0. A pad plugged in starts with every button up and the axes
+    // SDL2 reports at opening.
+    bool PadHeld(int slot, int button) const;
+    bool PadPressed(int slot, int button) const;
+    bool PadReleased(int slot, int button) const;
+    // An axis as SDL2 reports it: sticks -32768 .. 32767 (x to the right,
+    // y downwards), triggers 0 .. 32767 (released .. fully pulled).
+    int32_t PadAxisRaw(int slot, int axis) const;
+    // An axis from -1 to 1 (sticks) or 0 to 1 (triggers), each axis on its
+    // own, with the dead zone cut out: a raw value v whose magnitude m
+    // (32767 for -32768) is at most padDeadZone (clamped to 0 .. 32766)
+    // reads 0; beyond it the value is sign(v) * (m - padDeadZone) /
+    // (32767 - padDeadZone), so full deflection reads exactly 1 or -1.
+    float PadAxis(int slot, int axis) const;
+    // Rumbles the pad's low- and high-frequency motors (0 .. 65535) for ms
+    // milliseconds (SDL_GameControllerRumble); a new call replaces the
+    // last. False when the slot is empty or the pad has no rumble.
+    bool PadRumble(int slot, uint16_t low, uint16_t high, uint32_t ms) const;
+
     // Takes every pending event. Quit sets quit; left/right presses and
     // releases update the masks; a press of any button records its
     // position; motion records its position only until the first
-    // left/right press of this call. Key and button events update the
-    // states asked for above; window events set the three window flags;
-    // everything else is dropped.
+    // left/right press of this call, and adds its relative move. Key,
+    // button and gamepad events update the states asked for above; window
+    // events set the three window flags; wheel, text, composition and drop
+    // events fill the fields above. The paths of SDL_DROPFILE and
+    // SDL_DROPTEXT events are given back to SDL2. Everything else is
+    // dropped. No SDL2 call but SDL_PollEvent is made unless an event asks
+    // for one (a pad plugged in or out, a dropped path).
     void Update();
 
 private:
@@ -101,11 +233,34 @@ private:
         void ReleaseAll();
     };
 
+    // One gamepad slot; free when controller is null.
+    struct Pad {
+        _SDL_GameController* controller = nullptr;
+        int32_t id = -1;  // SDL2's joystick instance id
+        bool added = false;
+        bool removed = false;
+        int16_t axes[kPadAxisCount] = {};
+        Switches<kPadButtonCount> buttons;
+    };
+
     Switches<kKeyCount> keys;
     Switches<kButtonCount> buttons;
+    Pad pads[kPadCount];
+    bool padsOpen = false;
+    bool textOn = false;
+    int32_t dropBytes = 0;  // used bytes of drops
+    char drops[kDropBytes] = {};
 
     // Stores a mouse event's window position as the screen maps it.
     void RecordPosition(int32_t x, int32_t y);
+    // The slot holding the pad with this instance id, or -1.
+    int PadSlot(int32_t id) const;
+    const Pad* ConnectedPad(int slot) const;
+    void AddPad(int32_t deviceIndex);
+    void RemovePad(int32_t id);
+    void AddText(const char* bytes, int32_t capacity);
+    void SetComposition(const char* bytes, int32_t capacity, int32_t start, int32_t length);
+    void AddDrop(const char* path);
 };
 
 extern constinit CInput input;

@@ -124,6 +124,25 @@ uint64_t CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 uint64_t CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
 char* CSDL::GetBasePath() { return SDL_GetBasePath(); }
 void CSDL::free(void* mem) { SDL_free(mem); }
+int CSDL::InitSubSystem(uint32_t flags) { return SDL_InitSubSystem(flags); }
+void CSDL::QuitSubSystem(uint32_t flags) { SDL_QuitSubSystem(flags); }
+int32_t CSDL::JoystickGetDeviceInstanceID(int deviceIndex) { return SDL_JoystickGetDeviceInstanceID(deviceIndex); }
+SDL_GameController* CSDL::GameControllerOpen(int deviceIndex) { return SDL_GameControllerOpen(deviceIndex); }
+void CSDL::GameControllerClose(SDL_GameController* controller) { SDL_GameControllerClose(controller); }
+int16_t CSDL::GameControllerGetAxis(SDL_GameController* controller, SDL_GameControllerAxis axis)
+{
+    return SDL_GameControllerGetAxis(controller, axis);
+}
+int CSDL::GameControllerRumble(SDL_GameController* controller, uint16_t low, uint16_t high, uint32_t ms)
+{
+    return SDL_GameControllerRumble(controller, low, high, ms);
+}
+void CSDL::StartTextInput() { SDL_StartTextInput(); }
+void CSDL::StopTextInput() { SDL_StopTextInput(); }
+int CSDL::ShowCursor(int toggle) { return SDL_ShowCursor(toggle); }
+int CSDL::SetRelativeMouseMode(bool enabled) { return SDL_SetRelativeMouseMode(enabled ? SDL_TRUE : SDL_FALSE); }
+char* CSDL::GetClipboardText() { return SDL_GetClipboardText(); }
+int CSDL::SetClipboardText(const char* text) { return SDL_SetClipboardText(text); }
 
 void CSDL::Fatal(const char* where)
 {

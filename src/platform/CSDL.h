@@ -57,6 +57,23 @@ public:
     // that the caller gives back with free; null when SDL2 cannot tell.
     char* GetBasePath();
     void free(void* mem);
+    // Input beyond the event queue. SDL2's results: 0 when done, negative
+    // on failure; pointers null on failure.
+    int InitSubSystem(uint32_t flags);
+    void QuitSubSystem(uint32_t flags);
+    int32_t JoystickGetDeviceInstanceID(int deviceIndex);  // -1 for no such device
+    SDL_GameController* GameControllerOpen(int deviceIndex);
+    void GameControllerClose(SDL_GameController* controller);
+    int16_t GameControllerGetAxis(SDL_GameController* controller, SDL_GameControllerAxis axis);
+    int GameControllerRumble(SDL_GameController* controller, uint16_t low, uint16_t high, uint32_t ms);
+    void StartTextInput();
+    void StopTextInput();
+    int ShowCursor(int toggle);
+    int SetRelativeMouseMode(bool enabled);
+    // In memory that the caller gives back with free; SDL2 returns an empty
+    // text (not null) when there is none, null only when out of memory.
+    char* GetClipboardText();
+    int SetClipboardText(const char* text);
 
     // Prints "Error in <where> : <SDL2's error text>" on standard output and
     // exits with status 1. Nothing is released first.

@@ -142,6 +142,27 @@ key c
 expect_pixel 200 150 "$paper" "on the first line after C"
 expect_pixel 450 150 "$paper" "on the stamp after C"
 
+# Ctrl+C copies the ink as text (natively; under Wine the clipboard is
+# Wine's own).
+if [[ -z $launcher ]]; then
+  key ctrl+c
+  copied=$(xclip -selection clipboard -o) || x_fail "nothing on the clipboard after Ctrl+C"
+  [[ $copied == '#1E8449' ]] || x_fail "Ctrl+C copied \"$copied\", not #1E8449"
+fi
+
+# The wheel zooms about the pointer: at x2 a line on row 100 under the
+# pointer covers window rows 100 and 101.
+drag 100 100 300 100
+xdotool mousemove --window "$X_WINDOW" 200 100 && sleep 0.1
+expect_pixel 200 101 "$paper" "under the line before zooming"
+xdotool click 4 && sleep 0.3
+expect_pixel 200 101 '#1E8449' "under the line zoomed in"
+expect_pixel 200 102 "$paper" "two rows under the line zoomed in"
+expect_pixel 100 100 '#1E8449' "on the line's left part zoomed in"
+xdotool click 5 && sleep 0.3
+expect_pixel 200 101 "$paper" "under the line zoomed out again"
+key c
+
 key Escape
 x_wait_exit "$X_DEMO" 10
 [[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS after Escape" "$X_TMP/err"

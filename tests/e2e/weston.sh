@@ -18,8 +18,9 @@
 # processes, on success and on failure.
 #
 # Usage: weston.sh CASE PROGRAM [FIELD_IMAGE]
-#   CASE: picture | close | sigterm | any-driver | sketch
-#   PROGRAM: the demo (the sketch example for CASE sketch);
+#   CASE: picture | close | sigterm | any-driver | sketch | text
+#   PROGRAM: the demo (the sketch example for CASE sketch, typed_text for
+#   CASE text);
 #   FIELD_IMAGE: the reference picture tool (picture only)
 # A case is: w_start with the window's size, w_run the program with its
 # arguments, then checks on the output, the exit status and what it printed.
@@ -37,6 +38,8 @@ w_start() {
   W_WIDTH=$1 W_HEIGHT=$2
   shift 2
   x_start_server "${W_WIDTH}x${W_HEIGHT}"
+  # Weston's X11 backend takes its keymap from the X server's layout name.
+  [[ -z ${W_LAYOUT:-} ]] || setxkbmap -layout "$W_LAYOUT"
   W_RUNTIME=$X_TMP/runtime
   mkdir -m 700 "$W_RUNTIME"
   cat >"$X_TMP/weston.ini" <<EOF
@@ -234,6 +237,21 @@ sketch)
   expect_eq "$(saved_pixel 200 150)" "$ink3" "saved pixel (200,150) on the line"
   expect_eq "$(saved_pixel 100 100)" "$ink3" "saved pixel (100,100), the line's start"
   expect_eq "$(saved_pixel 200 100)" "$paper" "saved pixel (200,100) beside the line"
+  w_key Escape
+  w_expect_exit 0 "after Escape"
+  ;;
+text)
+  # Typed text in a German layout: u-umlaut and sharp s on keys of their
+  # own, Z and Y trading places, shift for the capital.
+  W_LAYOUT=de X_NORESET=1
+  w_start 320 240
+  w_run "$program"
+  w_wait_window
+  w_move 160 120
+  expected=$'Gr\xc3\xbc\xc3\x9fe Zy'
+  xdotool type --delay 50 "$expected"
+  typed() { [[ $(tr -d '\n' <"$X_TMP/out") == "$expected" ]]; }
+  x_wait_for 5 typed || x_fail "typed \"$expected\", the program read \"$(tr -d '\n' <"$X_TMP/out")\"" "$X_TMP/err"
   w_key Escape
   w_expect_exit 0 "after Escape"
   ;;

@@ -42,9 +42,11 @@ x_wait_for() {
 }
 
 # x_start_server [WIDTHxHEIGHT]: starts Xvfb (depth 24, 1024x768 unless
-# given) on a free display and exports DISPLAY.
+# given) on a free display and exports DISPLAY. With X_NORESET=1 the server
+# keeps its state when its last client goes (a keymap set with xmodmap or
+# setxkbmap, which are its only clients at that moment, is kept).
 x_start_server() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp ${X_NORESET:+-noreset} \
     3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
   X_PIDS+=($!)
   x_wait_for "$X_TIMEOUT" test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; return 1; }

@@ -1,5 +1,8 @@
 #include "FakeSdl.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace fake {
@@ -7,6 +10,7 @@ namespace fake {
 namespace {
 
 int windowTag, rendererTag, textureTag;
+int controllerTags[16];
 
 int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
 
@@ -31,7 +35,11 @@ State& state()
     return s;
 }
 
-void Reset() { state() = State{}; }
+void Reset()
+{
+    for (void* p : state().allocated) std::free(p);
+    state() = State{};
+}
 
 std::vector<std::string> Names()
 {
@@ -56,6 +64,25 @@ char* FakeBasePath()
 {
     static char path[] = "/fake/base/";
     return path;
+}
+
+SDL_GameController* FakeController(int i) { return reinterpret_cast<SDL_GameController*>(&controllerTags[i]); }
+
+char* Allocate(const std::string& text)
+{
+    char* p = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    state().allocated.insert(p);
+    return p;
+}
+
+SDL_Event DropEvent(const std::string& path, uint32_t type)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.drop.file = Allocate(path);
+    return e;
 }
 
 }  // namespace fake
@@ -230,7 +257,74 @@ char* SDL_GetBasePath(void)
     return fake::FakeBasePath();
 }
 
-void SDL_free(void* mem) { Record("SDL_free", {Addr(mem)}); }
+void SDL_free(void* mem)
+{
+    Record("SDL_free", {Addr(mem)});
+    if (fake::state().allocated.erase(mem) != 0) std::free(mem);
+}
+
+int SDL_InitSubSystem(Uint32 flags) { return Record("SDL_InitSubSystem", {flags}) ? -1 : 0; }
+void SDL_QuitSubSystem(Uint32 flags) { Record("SDL_QuitSubSystem", {flags}); }
+
+SDL_JoystickID SDL_JoystickGetDeviceInstanceID(int device_index)
+{
+    Record("SDL_JoystickGetDeviceInstanceID", {device_index});
+    const std::vector<int32_t>& ids = fake::state().padIds;
+    return device_index >= 0 && size_t(device_index) < ids.size() ? ids[size_t(device_index)] : -1;
+}
+
+SDL_GameController* SDL_GameControllerOpen(int joystick_index)
+{
+    if (Record("SDL_GameControllerOpen", {joystick_index}) || joystick_index < 0 ||
+        size_t(joystick_index) >= fake::state().padIds.size())
+        return nullptr;
+    return fake::FakeController(joystick_index);
+}
+
+void SDL_GameControllerClose(SDL_GameController* gamecontroller)
+{
+    Record("SDL_GameControllerClose", {Addr(gamecontroller)});
+}
+
+Sint16 SDL_GameControllerGetAxis(SDL_GameController* gamecontroller, SDL_GameControllerAxis axis)
+{
+    Record("SDL_GameControllerGetAxis", {Addr(gamecontroller), int64_t(axis)});
+    return unsigned(axis) < unsigned(SDL_CONTROLLER_AXIS_MAX) ? fake::state().padAxes[axis] : 0;
+}
+
+int SDL_GameControllerRumble(SDL_GameController* gamecontroller, Uint16 low_frequency_rumble,
+                             Uint16 high_frequency_rumble, Uint32 duration_ms)
+{
+    return Record("SDL_GameControllerRumble",
+                  {Addr(gamecontroller), low_frequency_rumble, high_frequency_rumble, duration_ms})
+               ? -1
+               : 0;
+}
+
+void SDL_StartTextInput(void) { Record("SDL_StartTextInput"); }
+void SDL_StopTextInput(void) { Record("SDL_StopTextInput"); }
+int SDL_ShowCursor(int toggle)
+{
+    Record("SDL_ShowCursor", {toggle});
+    return toggle;
+}
+int SDL_SetRelativeMouseMode(SDL_bool enabled)
+{
+    return Record("SDL_SetRelativeMouseMode", {int64_t(enabled)}) ? -1 : 0;
+}
+
+char* SDL_GetClipboardText(void)
+{
+    Record("SDL_GetClipboardText");
+    return fake::Allocate(fake::state().clipboard);
+}
+
+int SDL_SetClipboardText(const char* text)
+{
+    if (Record("SDL_SetClipboardText", {Addr(text)}, text)) return -1;
+    fake::state().clipboard = text;
+    return 0;
+}
 
 const char* SDL_GetError(void)
 {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ struct State {
     // Runs inside the named call, before it returns; tests use it to look
     // at the world at that moment (e.g. the pixels at upload time).
     std::function<void(const Call&)> onCall;
+    // Gamepads: device index i is the pad with instance id padIds[i] (any
+    // other index answers -1); SDL_GameControllerOpen(i) hands out
+    // FakeController(i), null when failing names it. Every controller's
+    // axes read padAxes. SDL_InitSubSystem, SDL_SetRelativeMouseMode,
+    // SDL_SetClipboardText and SDL_GameControllerRumble return -1 when
+    // failing names them, else 0.
+    std::vector<int32_t> padIds;
+    int16_t padAxes[SDL_CONTROLLER_AXIS_MAX] = {};
+    // The clipboard's text: SDL_GetClipboardText hands out a copy from
+    // Allocate, SDL_SetClipboardText replaces it.
+    std::string clipboard;
+    // Memory from Allocate that SDL_free has not given back yet.
+    std::set<void*> allocated;
 };
 
 State& state();
@@ -73,5 +87,13 @@ SDL_Renderer* FakeRenderer();
 SDL_Texture* FakeTexture();
 // What SDL_GetBasePath hands out; SDL_free only records it.
 char* FakeBasePath();
+// The handle SDL_GameControllerOpen hands out for device index i (0 .. 15).
+SDL_GameController* FakeController(int i);
+// A copy of text in memory as SDL2 hands it out; SDL_free gives it back.
+// Reset frees what is left.
+char* Allocate(const std::string& text);
+// A dropped file (SDL_DROPFILE, or SDL_DROPTEXT with type) whose path is
+// in memory from Allocate, as SDL2 hands it to the program.
+SDL_Event DropEvent(const std::string& path, uint32_t type = SDL_DROPFILE);
 
 }  // namespace fake

@@ -182,6 +182,7 @@ SDL_Rect rectA{1, 2, 3, 4};
 SDL_Rect rectB{5, 6, 7, 8};
 uint32_t pixelData[16];
 SDL_Event eventRecord;
+const char clipText[] = "\xC3\x9F";
 int intA, intB;
 const char* const kTitle = "a title";
 
@@ -267,6 +268,41 @@ std::vector<PassCase> PassCases()
              return int64_t(sdl.RenderSetVSync(rd, 0));
          },
          "SDL_RenderSetVSync", {Addr(rd), 0}, -1},
+        {"InitSubSystem", [] { return int64_t(sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER)); },
+         "SDL_InitSubSystem", {SDL_INIT_GAMECONTROLLER}, 0},
+        {"QuitSubSystem", [] { sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER); return int64_t(0); },
+         "SDL_QuitSubSystem", {SDL_INIT_GAMECONTROLLER}, {}},
+        {"JoystickGetDeviceInstanceID",
+         [] {
+             fake::state().padIds = {7, 0x7FFFFFFE};
+             return int64_t(sdl.JoystickGetDeviceInstanceID(1));
+         },
+         "SDL_JoystickGetDeviceInstanceID", {1}, 0x7FFFFFFE},
+        {"GameControllerOpen",
+         [] {
+             fake::state().padIds = {7, 8};
+             return Addr(sdl.GameControllerOpen(1));
+         },
+         "SDL_GameControllerOpen", {1}, Addr(fake::FakeController(1))},
+        {"GameControllerClose", [] { sdl.GameControllerClose(fake::FakeController(2)); return int64_t(0); },
+         "SDL_GameControllerClose", {Addr(fake::FakeController(2))}, {}},
+        {"GameControllerGetAxis",
+         [] {
+             fake::state().padAxes[SDL_CONTROLLER_AXIS_RIGHTY] = -32768;
+             return int64_t(sdl.GameControllerGetAxis(fake::FakeController(0), SDL_CONTROLLER_AXIS_RIGHTY));
+         },
+         "SDL_GameControllerGetAxis", {Addr(fake::FakeController(0)), SDL_CONTROLLER_AXIS_RIGHTY}, -32768},
+        {"GameControllerRumble",
+         [] { return int64_t(sdl.GameControllerRumble(fake::FakeController(0), 0xFFFF, 0x8001, 0xFFFFFFFFu)); },
+         "SDL_GameControllerRumble", {Addr(fake::FakeController(0)), 0xFFFF, 0x8001, 0xFFFFFFFF}, 0},
+        {"StartTextInput", [] { sdl.StartTextInput(); return int64_t(0); }, "SDL_StartTextInput", {}, {}},
+        {"StopTextInput", [] { sdl.StopTextInput(); return int64_t(0); }, "SDL_StopTextInput", {}, {}},
+        {"ShowCursor", [] { return int64_t(sdl.ShowCursor(SDL_QUERY)); }, "SDL_ShowCursor", {SDL_QUERY},
+         SDL_QUERY},
+        {"SetRelativeMouseMode", [] { return int64_t(sdl.SetRelativeMouseMode(true)); },
+         "SDL_SetRelativeMouseMode", {SDL_TRUE}, 0},
+        {"SetClipboardText", [] { return int64_t(sdl.SetClipboardText(clipText)); },
+         "SDL_SetClipboardText", {Addr(clipText)}, 0},
     };
 }
 

@@ -257,6 +257,84 @@ async function checkBreakout(page) {
   return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
 }
 
+// Breakout with a gamepad, through a stand-in for the browser's gamepad
+// interface (fakeGamepads below): plugged in at rest, Start pauses and
+// resumes, the left stick drives the paddle to the right wall, unplugged.
+async function checkBreakoutGamepad(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  const buttons = (...down) => Array.from({ length: 17 }, (_, i) => (down.includes(i) ? 1 : 0));
+  const pad = (down, axes) => page.evaluate((b, a) => window.lumorbPad(b, a), down, axes);
+  const kA = 0, kStart = 9;
+  // The pad comes in centred; SDL2 takes the first value that differs
+  // from it as the stick's rest and reports no move for it, so the stick
+  // is nudged once first (well within the dead zone).
+  await pad(buttons(), [0, 0, 0, 0]);
+  await frames(page, 4);
+  await pad(buttons(), [0.01, 0, 0, 0]);
+  await frames(page, 4);
+  const before = await canvasPixels(page);
+  const scale = before.width / 320;
+  await pad(buttons(kStart), [0, 0, 0, 0]);
+  await frames(page, 4);
+  await pad(buttons(), [0, 0, 0, 0]);
+  await frames(page, 4);
+  const paused = await canvasPixels(page);
+  const dim = (rgb) => [16, 8, 0].reduce((sum, shift) => sum | (Math.round(((rgb >> shift) & 255) * 95 / 255) << shift), 0);
+  for (const y of [30, 120, 200]) expectPixel(paused, 0, y * scale, dim(pixelAt(before, 0, y * scale)), 'dimmed by Start');
+  await pad(buttons(kStart), [0, 0, 0, 0]);
+  await frames(page, 4);
+  // Full right for long enough to cross the field (2.4 pixels a 10 ms step).
+  await pad(buttons(), [1, 0, 0, 0]);
+  await new Promise((resolve) => setTimeout(resolve, 1200));
+  await pad(buttons(), [0, 0, 0, 0]);
+  await frames(page, 4);
+  const after = await canvasPixels(page);
+  // The paddle (40 wide, from x 140 at the start) now ends at the right
+  // wall: its row 226 shows the same pixels 140 further right.
+  for (let x = 0; x < 40; x += 3) {
+    expectPixel(after, (280 + x) * scale, 226 * scale, pixelAt(before, (140 + x) * scale, 226 * scale), 'the paddle at the wall');
+  }
+  expectPixel(after, 150 * scale, 226 * scale, pixelAt(before, 0, 226 * scale), 'where the paddle was');
+  await pad(buttons(kA), [0, 0, 0, 0]);
+  await frames(page, 4);
+  await page.evaluate(() => window.lumorbUnplug());
+  await frames(page, 4);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  return 'plugged in, Start pauses, the stick moves the paddle, unplugged';
+}
+
+// A stand-in for navigator.getGamepads: one pad of the standard mapping,
+// set whole by lumorbPad(buttons, axes) (values 0 to 1 and -1 to 1), each
+// update with a new timestamp, announced by gamepadconnected on its first
+// and gamepaddisconnected by lumorbUnplug().
+function fakeGamepads() {
+  const pads = [];
+  let time = 0;
+  Object.defineProperty(navigator, 'getGamepads', { value: () => pads, configurable: true });
+  const announce = (type, gamepad) => {
+    const event = new Event(type);
+    event.gamepad = gamepad;
+    window.dispatchEvent(event);
+  };
+  window.lumorbPad = (buttons, axes) => {
+    const fresh = pads[0] === undefined;
+    pads[0] = {
+      id: 'Lumorb test pad', index: 0, connected: true, mapping: 'standard', timestamp: ++time, axes: axes.slice(),
+      buttons: buttons.map((value) => ({ pressed: value > 0, touched: value > 0, value })),
+    };
+    if (fresh) announce('gamepadconnected', pads[0]);
+  };
+  window.lumorbUnplug = () => {
+    const gamepad = { ...pads[0], connected: false };
+    pads.length = 0;
+    announce('gamepaddisconnected', gamepad);
+  };
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -271,6 +349,7 @@ const pages = [
   { name: 'demo', url: 'lumorb.html?LUMORB_PRINT_BALLS=1', frozenClock: true, check: checkDemo },
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
   { name: 'breakout', url: 'breakout.html', check: checkBreakout },
+  { name: 'breakout-gamepad', url: 'breakout.html', gamepads: true, check: checkBreakoutGamepad },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
 ];
 
@@ -326,6 +405,7 @@ for (const entry of pages) {
       return getContext.call(this, type, attributes);
     };
   });
+  if (entry.gamepads) await page.evaluateOnNewDocument(fakeGamepads);
   if (entry.frozenClock) {
     await page.evaluateOnNewDocument((ms) => {
       Date.now = () => ms;
