@@ -51,13 +51,19 @@ CColor Mix(const CColor (&p)[4], uint32_t fx, uint32_t fy)
         // One alpha for all four: the alpha weights cancel, and the
         // rounded quotient is the plain weighted sum's, rounded.
         if (a == 0) return CColor(0u);
-        uint32_t out = a << 24;
-        for (const int shift : {16, 8, 0}) {
-            uint32_t sum = 32768;
-            for (int k = 0; k < 4; ++k) sum += w[k] * (p[k].packed >> shift & 0xFF);
-            out |= (sum >> 16) << shift;
-        }
-        return CColor(out);
+        // Two channels at a time: red and blue, green and alpha, each in
+        // 16 bits for the horizontal mix (at most 255 * 256) and in 32 bits
+        // for the vertical one (at most 255 * 65536), then rounded.
+        const uint32_t gx = 256 - fx, gy = 256 - fy;
+        auto pair = [&](uint32_t mask, int shift) {
+            const uint32_t top = (p[0].packed >> shift & mask) * gx + (p[1].packed >> shift & mask) * fx;
+            const uint32_t bottom = (p[2].packed >> shift & mask) * gx + (p[3].packed >> shift & mask) * fx;
+            const uint64_t wideTop = (top & 0xFFFFu) | uint64_t(top >> 16) << 32;
+            const uint64_t wideBottom = (bottom & 0xFFFFu) | uint64_t(bottom >> 16) << 32;
+            const uint64_t sum = (wideTop * gy + wideBottom * fy + 0x0000800000008000u) >> 16;
+            return uint32_t(sum & 0xFF) | uint32_t(sum >> 16 & 0xFF0000u);
+        };
+        return CColor(pair(0x00FF00FFu, 0) | pair(0x000000FFu, 8) << 8 | a << 24);
     }
     uint32_t wa[4], alphaSum = 0;
     for (int k = 0; k < 4; ++k) {
