@@ -1,0 +1,178 @@
+#include "draw/Smooth.h"
+
+#include "draw/detail/ShapeSpans.h"
+#include "draw/detail/Span.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// Counts a shape's fine pixels pixel by pixel, one pixel row at a time, and
+// draws each row once its 16 fine rows are in.
+class CCoverage {
+public:
+    // The fine-grid box of the shape, inclusive, in 64 bits.
+    CCoverage(const CView& view, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1, CColor color, BlendMode mode)
+        : view_(view), color_(color), mode_(mode)
+    {
+        const CRect vis = view.Visible();
+        if (view.pixels == nullptr || vis.Empty()) return;
+        // The pixels the box touches, within the visible ones.
+        x0_ = std::max<int64_t>(vis.x0, fx0 >> 4);
+        x1_ = std::min<int64_t>(int64_t(vis.x1) - 1, fx1 >> 4);
+        const int64_t y0 = std::max<int64_t>(vis.y0, fy0 >> 4), y1 = std::min<int64_t>(int64_t(vis.y1) - 1, fy1 >> 4);
+        if (x0_ > x1_ || y0 > y1) return;
+        // Their fine pixels, within int32 (a multiple of 16 at the low end,
+        // one less at the high end, so only INT32_MAX itself is left out).
+        auto fine = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        fine_ = {fine(16 * x0_), fine(16 * y0), fine(16 * x1_ + 16), fine(16 * y1 + 16)};
+        partial_.assign(size_t(x1_ - x0_ + 1), 0);
+        full_.assign(size_t(x1_ - x0_ + 2), 0);
+    }
+
+    const CRect& Fine() const { return fine_; }
+
+    static void Add(void* self, int64_t y, int64_t xa, int64_t xb)
+    {
+        static_cast<CCoverage*>(self)->AddRun(y, xa, xb);
+    }
+
+    // Draws the last row.
+    void Finish()
+    {
+        if (row_ != kNoRow) Flush();
+        row_ = kNoRow;
+    }
+
+private:
+    static constexpr int64_t kNoRow = INT64_MIN;
+
+    // Fine columns xa..xb of fine row y: the pixels at either end get
+    // their share, those between 16 each, through a difference array.
+    void AddRun(int64_t y, int64_t xa, int64_t xb)
+    {
+        if (y >> 4 != row_) {
+            if (row_ != kNoRow) Flush();
+            row_ = y >> 4;
+            lo_ = INT64_MAX;
+            hi_ = INT64_MIN;
+        }
+        const int64_t pa = (xa >> 4) - x0_, pb = (xb >> 4) - x0_;
+        if (pa == pb) {
+            partial_[size_t(pa)] += int32_t(xb - xa + 1);
+        } else {
+            partial_[size_t(pa)] += int32_t(16 - (xa & 15));
+            partial_[size_t(pb)] += int32_t((xb & 15) + 1);
+            full_[size_t(pa + 1)] += 16;
+            full_[size_t(pb)] -= 16;
+        }
+        lo_ = std::min(lo_, pa);
+        hi_ = std::max(hi_, pb);
+    }
+
+    // Draws the pixels of the current row with their coverage, runs of
+    // full coverage at once, and clears the counts.
+    void Flush()
+    {
+        CColor* const line = view_.pixels + row_ * view_.width + x0_;
+        int32_t running = 0;
+        int64_t fullFrom = -1;  // start of the current run of full pixels
+        for (int64_t x = lo_; x <= hi_; ++x) {
+            running += full_[size_t(x)];
+            const int32_t n = partial_[size_t(x)] + running;
+            partial_[size_t(x)] = 0;
+            full_[size_t(x)] = 0;
+            if (n == 256) {
+                if (fullFrom < 0) fullFrom = x;
+                continue;
+            }
+            if (fullFrom >= 0) {
+                FillSpan(line + fullFrom, int32_t(x - fullFrom), color_, mode_);
+                fullFrom = -1;
+            }
+            if (n > 0) {
+                const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
+                FillSpan(line + x, 1, c, mode_);
+            }
+        }
+        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(hi_ + 1 - fullFrom), color_, mode_);
+    }
+
+    CView view_;
+    CColor color_;
+    BlendMode mode_;
+    CRect fine_{};
+    int64_t x0_ = 0, x1_ = -1;
+    int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
+    std::vector<int32_t> partial_, full_;
+};
+
+// round(v), halves away from 0, clamped to int32.
+int32_t RoundClamped(double v)
+{
+    if (std::isnan(v)) return 0;
+    return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
+}
+
+}  // namespace
+
+int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
+
+void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
+{
+    if (points.size() < 3) return;
+    int64_t x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (const CPoint p : points) {
+        x0 = std::min<int64_t>(x0, p.x);
+        x1 = std::max<int64_t>(x1, p.x);
+        y0 = std::min<int64_t>(y0, p.y);
+        y1 = std::max<int64_t>(y1, p.y);
+    }
+    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    PolygonSpans(coverage.Fine(), points, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        CColor color, BlendMode mode)
+{
+    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
+    FillPolygonSmooth(view, points, color, mode);
+}
+
+void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
+{
+    if (radius < 0) return;
+    CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                       int64_t(cy) + radius, color, mode);
+    CircleSpans(coverage.Fine(), cx, cy, radius, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color,
+                       BlendMode mode)
+{
+    CCoverage coverage(view, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), color, mode);
+    EllipseSpans(coverage.Fine(), x0, y0, x1, y1, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, LineCap cap,
+                    CColor color, BlendMode mode)
+{
+    if ((x0 == x1 && y0 == y1) || width < 1) return;
+    const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
+    const double half = width / 2.0, ux = dx / length, uy = dy / length;
+    const double nx = -uy * half, ny = ux * half;
+    const double ex = cap == LineCap::Square ? ux * half : 0, ey = cap == LineCap::Square ? uy * half : 0;
+    const CPoint corners[4] = {
+        {RoundClamped(x0 - ex + nx), RoundClamped(y0 - ey + ny)},
+        {RoundClamped(x0 - ex - nx), RoundClamped(y0 - ey - ny)},
+        {RoundClamped(x1 + ex - nx), RoundClamped(y1 + ey - ny)},
+        {RoundClamped(x1 + ex + nx), RoundClamped(y1 + ey + ny)},
+    };
+    FillPolygonSmooth(view, corners, color, mode);
+}
