@@ -40,18 +40,7 @@ public:
         static_cast<CCoverage*>(self)->AddRun(y, xa, xb);
     }
 
-    // Draws the last row.
-    void Finish()
-    {
-        if (row_ != kNoRow) Flush();
-        row_ = kNoRow;
-    }
-
-private:
-    static constexpr int64_t kNoRow = INT64_MIN;
-
-    // Fine columns xa..xb of fine row y: the pixels at either end get
-    // their share, those between 16 each, through a difference array.
+    // Fine columns xa..xb of fine row y, within Fine(); rows in order.
     void AddRun(int64_t y, int64_t xa, int64_t xb)
     {
         if (y >> 4 != row_) {
@@ -59,7 +48,23 @@ private:
             row_ = y >> 4;
             lo_ = INT64_MAX;
             hi_ = INT64_MIN;
+            fineRow_ = kNoRow;
+            fineRows_ = 0;
+            oneRunEach_ = true;
+            innerLo_ = INT64_MIN;
+            innerHi_ = INT64_MAX;
         }
+        if (y != fineRow_) {
+            fineRow_ = y;
+            ++fineRows_;
+        } else {
+            oneRunEach_ = false;
+        }
+        // The pixels this run covers wholly.
+        innerLo_ = std::max(innerLo_, ((xa + 15) >> 4) - x0_);
+        innerHi_ = std::min(innerHi_, ((xb + 1) >> 4) - 1 - x0_);
+        // The pixels at either end get their share, those between 16 each,
+        // through a difference array.
         const int64_t pa = (xa >> 4) - x0_, pb = (xb >> 4) - x0_;
         if (pa == pb) {
             partial_[size_t(pa)] += int32_t(xb - xa + 1);
@@ -73,14 +78,43 @@ private:
         hi_ = std::max(hi_, pb);
     }
 
-    // Draws the pixels of the current row with their coverage, runs of
-    // full coverage at once, and clears the counts.
+    // Draws the last row.
+    void Finish()
+    {
+        if (row_ != kNoRow) Flush();
+        row_ = kNoRow;
+    }
+
+private:
+    static constexpr int64_t kNoRow = INT64_MIN;
+
+    // Draws the pixels of the current row with their coverage and clears
+    // the counts. When each of the 16 fine rows held one run, the pixels
+    // all of them cover are one span of full coverage, drawn at once
+    // without counting; the rest is counted pixel by pixel.
     void Flush()
     {
         CColor* const line = view_.pixels + row_ * view_.width + x0_;
         int32_t running = 0;
+        if (fineRows_ == 16 && oneRunEach_ && innerLo_ <= innerHi_) {
+            Count(line, lo_, innerLo_ - 1, running);
+            for (int64_t x = innerLo_; x <= innerHi_; ++x) running += full_[size_t(x)];
+            std::fill(partial_.begin() + innerLo_, partial_.begin() + innerHi_ + 1, 0);
+            std::fill(full_.begin() + innerLo_, full_.begin() + innerHi_ + 1, 0);
+            FillSpan(line + innerLo_, int32_t(innerHi_ - innerLo_ + 1), color_, mode_);
+            Count(line, innerHi_ + 1, hi_, running);
+        } else {
+            Count(line, lo_, hi_, running);
+        }
+    }
+
+    // Draws pixels first..last of the row by their counts, runs of full
+    // coverage at once, and clears their counts; running carries the
+    // difference array's sum.
+    void Count(CColor* line, int64_t first, int64_t last, int32_t& running)
+    {
         int64_t fullFrom = -1;  // start of the current run of full pixels
-        for (int64_t x = lo_; x <= hi_; ++x) {
+        for (int64_t x = first; x <= last; ++x) {
             running += full_[size_t(x)];
             const int32_t n = partial_[size_t(x)] + running;
             partial_[size_t(x)] = 0;
@@ -98,7 +132,7 @@ private:
                 FillSpan(line + x, 1, c, mode_);
             }
         }
-        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(hi_ + 1 - fullFrom), color_, mode_);
+        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(last + 1 - fullFrom), color_, mode_);
     }
 
     CView view_;
@@ -107,6 +141,11 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
+    // The fine rows of the current row, whether each held one run, and the
+    // pixels every run covered wholly.
+    int64_t fineRow_ = kNoRow, fineRows_ = 0;
+    bool oneRunEach_ = true;
+    int64_t innerLo_ = 0, innerHi_ = 0;
     std::vector<int32_t> partial_, full_;
 };
 
@@ -148,7 +187,29 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
     if (radius < 0) return;
     CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
                        int64_t(cy) + radius, color, mode);
-    CircleSpans(coverage.Fine(), cx, cy, radius, CCoverage::Add, &coverage);
+    const CRect fine = coverage.Fine();
+    if (radius > (1 << 30) || radius == 0) {
+        CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
+    } else {
+        // FillCircle's rows (Shapes.h) followed from one to the next: row
+        // dy holds |dx| <= h for the largest h with
+        // h^2 + dy^2 - r^2 < max(h, |dy|), which moves by a few steps from
+        // row to row; squares of at most 2^30 stay within 64 bits.
+        const int64_t r = radius, r2 = r * r;
+        const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
+        const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
+        int64_t h = -1;
+        for (int64_t y = yTop; y <= yBottom; ++y) {
+            const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
+            auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
+            if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
+            while (inside(h + 1)) ++h;
+            while (h > 0 && !inside(h)) --h;
+            const int64_t xa = std::max<int64_t>(int64_t(cx) - h, fine.x0);
+            const int64_t xb = std::min<int64_t>(int64_t(cx) + h, int64_t(fine.x1) - 1);
+            if (xa <= xb) coverage.AddRun(y, xa, xb);
+        }
+    }
     coverage.Finish();
 }
 

@@ -86,7 +86,11 @@ CShape RandomShape(int kind, std::mt19937& rng)
                 [=](const CView& v) { FillTriangle(v, a, b, c, d, e, f, ink); }};
     }
     case 2: {
-        const int32_t cx = fx(rng), cy = fy(rng), r = radius(rng);
+        int32_t cx = fx(rng), cy = fy(rng), r = radius(rng);
+        if (rng() % 4 == 0) {  // a large disc whose edge crosses the picture
+            r = std::uniform_int_distribution<int32_t>(200, 1 << 30)(rng);
+            (rng() % 2 ? cx : cy) -= r;
+        }
         return {[=](const CView& v, CColor col, BlendMode m) { FillCircleSmooth(v, cx, cy, r, col, m); },
                 [=](const CView& v) { FillCircle(v, cx, cy, r, ink); }};
     }
