@@ -41,6 +41,13 @@ CColumns Solve(int64_t a, int64_t c, int64_t lo, int64_t hi, CColumns within)
     return {std::max(begin, within.begin), std::min(end, within.end)};
 }
 
+// A pixel's bytes blue, green, red, alpha in the 16-bit lanes 0, 2, 1, 3
+// of 64 bits.
+constexpr uint64_t Spread(CColor c)
+{
+    return (c.packed & 0x00FF00FFu) | (uint64_t(c.packed & 0xFF00FF00u) << 24);
+}
+
 // The bilinear mix of p (top-left, top-right, bottom-left, bottom-right)
 // with fractions fx and fy of 256, as the header states.
 CColor Mix(const CColor (&p)[4], uint32_t fx, uint32_t fy)
@@ -51,19 +58,18 @@ CColor Mix(const CColor (&p)[4], uint32_t fx, uint32_t fy)
         // One alpha for all four: the alpha weights cancel, and the
         // rounded quotient is the plain weighted sum's, rounded.
         if (a == 0) return CColor(0u);
-        // Two channels at a time: red and blue, green and alpha, each in
-        // 16 bits for the horizontal mix (at most 255 * 256) and in 32 bits
-        // for the vertical one (at most 255 * 65536), then rounded.
-        const uint32_t gx = 256 - fx, gy = 256 - fy;
-        auto pair = [&](uint32_t mask, int shift) {
-            const uint32_t top = (p[0].packed >> shift & mask) * gx + (p[1].packed >> shift & mask) * fx;
-            const uint32_t bottom = (p[2].packed >> shift & mask) * gx + (p[3].packed >> shift & mask) * fx;
-            const uint64_t wideTop = (top & 0xFFFFu) | uint64_t(top >> 16) << 32;
-            const uint64_t wideBottom = (bottom & 0xFFFFu) | uint64_t(bottom >> 16) << 32;
-            const uint64_t sum = (wideTop * gy + wideBottom * fy + 0x0000800000008000u) >> 16;
-            return uint32_t(sum & 0xFF) | uint32_t(sum >> 16 & 0xFF0000u);
-        };
-        return CColor(pair(0x00FF00FFu, 0) | pair(0x000000FFu, 8) << 8 | a << 24);
+        // The four channels side by side in 16-bit lanes of 64 bits for
+        // the horizontal mix (each at most 255 * 256), then two at a time
+        // in 32-bit lanes for the vertical one (at most 255 * 65536 +
+        // 32768), so that no lane carries into the next. The alpha lane
+        // comes out as a.
+        const uint64_t gx = 256 - fx, gy = 256 - fy;
+        const uint64_t top = Spread(p[0]) * gx + Spread(p[1]) * fx;
+        const uint64_t bottom = Spread(p[2]) * gx + Spread(p[3]) * fx;
+        constexpr uint64_t kLanes = 0x0000FFFF0000FFFFu, kHalf = 0x0000800000008000u, kBytes = 0x000000FF000000FFu;
+        const uint64_t blueGreen = ((top & kLanes) * gy + (bottom & kLanes) * fy + kHalf) >> 16 & kBytes;
+        const uint64_t redAlpha = ((top >> 16 & kLanes) * gy + (bottom >> 16 & kLanes) * fy + kHalf) >> 16 & kBytes;
+        return CColor(uint32_t(blueGreen | blueGreen >> 24 | redAlpha << 16 | redAlpha >> 8));
     }
     uint32_t wa[4], alphaSum = 0;
     for (int k = 0; k < 4; ++k) {
