@@ -2,6 +2,7 @@
 
 #include "draw/detail/ShapeSpans.h"
 #include "draw/detail/Span.h"
+#include "draw/detail/Strokes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,19 +222,39 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
     coverage.Finish();
 }
 
-void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, LineCap cap,
+void DrawPolylineSmooth(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
+                        BlendMode mode)
+{
+    FillPolygonSmooth(view, StrokeOutline(points, stroke), color, mode);
+}
+
+void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CStroke& stroke,
                     CColor color, BlendMode mode)
 {
-    if ((x0 == x1 && y0 == y1) || width < 1) return;
-    const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
-    const double half = width / 2.0, ux = dx / length, uy = dy / length;
-    const double nx = -uy * half, ny = ux * half;
-    const double ex = cap == LineCap::Square ? ux * half : 0, ey = cap == LineCap::Square ? uy * half : 0;
-    const CPoint corners[4] = {
-        {RoundClamped(x0 - ex + nx), RoundClamped(y0 - ey + ny)},
-        {RoundClamped(x0 - ex - nx), RoundClamped(y0 - ey - ny)},
-        {RoundClamped(x1 + ex - nx), RoundClamped(y1 + ey - ny)},
-        {RoundClamped(x1 + ex + nx), RoundClamped(y1 + ey + ny)},
-    };
-    FillPolygonSmooth(view, corners, color, mode);
+    const CPoint points[2] = {{x0, y0}, {x1, y1}};
+    DrawPolylineSmooth(view, points, stroke, color, mode);
+}
+
+void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                    CColor color, BlendMode mode)
+{
+    FillPolygonSmooth(view, FrameOutline(x0, y0, x1, y1, thickness), color, mode);
+}
+
+void DrawCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,
+                      BlendMode mode)
+{
+    if (radius < 0) return;
+    CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                       int64_t(cy) + radius, color, mode);
+    CircleRingSpans(coverage.Fine(), cx, cy, radius, thickness, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void DrawEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                       CColor color, BlendMode mode)
+{
+    CCoverage coverage(view, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), color, mode);
+    EllipseRingSpans(coverage.Fine(), x0, y0, x1, y1, thickness, CCoverage::Add, &coverage);
+    coverage.Finish();
 }

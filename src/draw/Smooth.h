@@ -3,6 +3,7 @@
 #include "Blend.h"
 #include "CColor.h"
 #include "CView.h"
+#include "Stroke.h"
 
 #include <cstdint>
 #include <span>
@@ -60,17 +61,20 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
 void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color,
                        BlendMode mode = BlendMode::Alpha);
 
-// How a thick line ends: exactly at its end points (Butt), or half its
-// width beyond them (Square).
-enum class LineCap : uint8_t { Butt, Square };
-
-// The line from (x0, y0) to (x1, y1) of the given width, all in
-// sixteenths, as the polygon of its four corners: with d the unit vector
-// from the first point to the second and n = (-d.y, d.x), the corners
-// p0 - e d +- (width / 2) n and p1 + e d -+ (width / 2) n, where e is 0
-// for Butt and width / 2 for Square, each coordinate computed in double
-// (correctly rounded square root; the same on every platform) and rounded
-// to the nearest sixteenth, halves away from 0. Coinciding end points,
-// or a width below 1, draw nothing (there is no direction).
-void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
-                    LineCap cap, CColor color, BlendMode mode = BlendMode::Alpha);
+// Thick lines and outlines (Stroke.h) on the fine grid: the same sets
+// with every argument in sixteenths (stroke.width too), counted as above.
+// DrawPolylineSmooth is DrawThickPolyline's point list filled by
+// FillPolygonSmooth, and DrawLineSmooth the polyline of two points;
+// DrawRectSmooth, DrawCircleSmooth and DrawEllipseSmooth are DrawThickRect's,
+// DrawThickCircle's and DrawThickEllipse's sets (frame, ring) on the fine
+// grid.
+void DrawPolylineSmooth(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
+                        BlendMode mode = BlendMode::Alpha);
+void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CStroke& stroke,
+                    CColor color, BlendMode mode = BlendMode::Alpha);
+void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                    CColor color, BlendMode mode = BlendMode::Alpha);
+void DrawCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,
+                      BlendMode mode = BlendMode::Alpha);
+void DrawEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                       CColor color, BlendMode mode = BlendMode::Alpha);

@@ -1,6 +1,7 @@
 #include "draw/Transform.h"
 
 #include "draw/detail/PutRow.h"
+#include "draw/detail/Trig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,15 @@ void Sample(const CPart& part, Sampling sampling, int64_t u, int64_t v, int64_t 
         for (int32_t k = 0; k < count; ++k) out[k] = Modulate(out[k], tint);
 }
 
+// v * 65536 rounded to the nearest integer, halves away from 0, within
+// [lo, hi].
+int64_t Fixed(double v, double lo, double hi)
+{
+    return int64_t(std::round(std::clamp(v * 65536.0, lo, hi)));
+}
+
+}  // namespace
+
 // sin and cos of angle from their Taylor series on [-pi/4, pi/4] (the
 // terms left out are below 2^-60 there) after subtracting the nearest
 // multiple of pi/2 in two parts (exact for |angle| below about 2^19):
@@ -160,15 +170,6 @@ void SinCos(double angle, double& s, double& c)
     default: s = -cr, c = sr; return;
     }
 }
-
-// v * 65536 rounded to the nearest integer, halves away from 0, within
-// [lo, hi].
-int64_t Fixed(double v, double lo, double hi)
-{
-    return int64_t(std::round(std::clamp(v * 65536.0, lo, hi)));
-}
-
-}  // namespace
 
 CAffineMap PlaceSprite(double x, double y, double pivotX, double pivotY, double scaleX, double scaleY, double angle)
 {

@@ -9,6 +9,7 @@
 #include "draw/Raster.h"
 #include "draw/Shapes.h"
 #include "draw/Smooth.h"
+#include "draw/Stroke.h"
 
 #include <gtest/gtest.h>
 
@@ -94,10 +95,35 @@ CShape RandomShape(int kind, std::mt19937& rng)
         return {[=](const CView& v, CColor col, BlendMode m) { FillCircleSmooth(v, cx, cy, r, col, m); },
                 [=](const CView& v) { FillCircle(v, cx, cy, r, ink); }};
     }
-    default: {
+    case 3: {
         const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng);
         return {[=](const CView& v, CColor col, BlendMode m) { FillEllipseSmooth(v, a, b, c, d, col, m); },
                 [=](const CView& v) { FillEllipse(v, a, b, c, d, ink); }};
+    }
+    case 4: {
+        std::vector<CPoint> points(std::uniform_int_distribution<size_t>(2, 5)(rng));
+        for (CPoint& p : points) p = {fx(rng), fy(rng)};
+        const LineCap caps[] = {LineCap::Butt, LineCap::Square, LineCap::Round};
+        const LineJoin joins[] = {LineJoin::Miter, LineJoin::Bevel, LineJoin::Round};
+        const CStroke stroke{std::uniform_int_distribution<int32_t>(0, 60)(rng), Pick(caps, rng), Pick(joins, rng),
+                             std::uniform_real_distribution<double>(1, 5)(rng)};
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawPolylineSmooth(v, points, stroke, col, m); },
+                [=](const CView& v) { DrawThickPolyline(v, points, stroke, ink); }};
+    }
+    case 5: {
+        const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng), t = radius(rng) / 3;
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawRectSmooth(v, a, b, c, d, t, col, m); },
+                [=](const CView& v) { DrawThickRect(v, a, b, c, d, t, ink); }};
+    }
+    case 6: {
+        const int32_t cx = fx(rng), cy = fy(rng), r = radius(rng), t = radius(rng) / 2;
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawCircleSmooth(v, cx, cy, r, t, col, m); },
+                [=](const CView& v) { DrawThickCircle(v, cx, cy, r, t, ink); }};
+    }
+    default: {
+        const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng), t = radius(rng) / 2;
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawEllipseSmooth(v, a, b, c, d, t, col, m); },
+                [=](const CView& v) { DrawThickEllipse(v, a, b, c, d, t, ink); }};
     }
     }
 }
@@ -114,9 +140,9 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
     CColor* const pixels = store.data() + kGuardSize;
     std::vector<CColor> before(size_t(kW * kH));
     for (int32_t i = 0; i < kW * kH; ++i) before[size_t(i)] = Painted(i);
-    int partial[4] = {};
-    for (int n = 0; n < 2400; ++n) {
-        const int kind = n % 4;
+    int partial[8] = {};
+    for (int n = 0; n < 3200; ++n) {
+        const int kind = n % 8;
         const CShape shape = RandomShape(kind, rng);
         const CColor color = n % 3 == 0 ? colors[0] : Pick(colors, rng);
         const BlendMode mode = Pick(modes, rng);
@@ -137,7 +163,7 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
         if (color == colors[0] && mode == BlendMode::Replace)
             partial[kind] += std::any_of(got.begin(), got.end(), [](CColor c) { return c.A() != 0 && c.A() != 255 && c.R() == 255 && c.G() == 128; });
     }
-    for (const int k : partial) EXPECT_GT(k, 15);
+    for (const int k : partial) EXPECT_GT(k, 10);
 }
 
 // DrawLineSmooth is the polygon of the corners its header states.
@@ -161,19 +187,19 @@ TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
     const CColor color(200, 60, 20, 255);
     for (const Case& c : cases) {
         CImage got{kW, kH, std::vector<CColor>(size_t(kW * kH), CColor(0, 0, 40, 255))}, want = got;
-        DrawLineSmooth(CView(got), c.x0, c.y0, c.x1, c.y1, c.width, c.cap, color);
+        DrawLineSmooth(CView(got), c.x0, c.y0, c.x1, c.y1, {.width = c.width, .cap = c.cap}, color);
         FillPolygonSmooth(CView(want), c.corners, color);
         EXPECT_EQ(got.pixels, want.pixels) << c.x0 << "," << c.y0 << " width " << c.width << " cap " << int(c.cap);
     }
     CImage row{kW, kH, std::vector<CColor>(size_t(kW * kH), CColor(0, 0, 40, 255))}, rect = row;
-    DrawLineSmooth(CView(row), 32, 56, 128, 56, 16, LineCap::Butt, color);
+    DrawLineSmooth(CView(row), 32, 56, 128, 56, {.width = 16}, color);
     FillRect(CView(rect), 2, 3, 8, 4, color);
     EXPECT_EQ(row.pixels, rect.pixels);
     // No direction, or no width: nothing.
     CImage none{kW, kH, std::vector<CColor>(size_t(kW * kH), CColor(0, 0, 40, 255))};
     const CImage untouched = none;
-    DrawLineSmooth(CView(none), 30, 30, 30, 30, 16, LineCap::Square, color);
-    DrawLineSmooth(CView(none), 30, 30, 90, 30, 0, LineCap::Square, color);
+    DrawLineSmooth(CView(none), 30, 30, 30, 30, {.width = 16, .cap = LineCap::Square}, color);
+    DrawLineSmooth(CView(none), 30, 30, 90, 30, {.width = 0, .cap = LineCap::Square}, color);
     EXPECT_EQ(none.pixels, untouched.pixels);
 }
 
@@ -205,8 +231,11 @@ TEST(Smooth, ExtremeArgumentsAreSafe)
         FillPolygonSmooth(view, points, color, BlendMode::Alpha);
         FillCircleSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), color, BlendMode::Replace);
         FillEllipseSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color, BlendMode::Mask);
-        DrawLineSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), LineCap::Square,
-                       color);
+        const CPoint line[3] = {{Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)}};
+        DrawPolylineSmooth(view, line, {Pick(e, rng), LineCap(n % 3), LineJoin(n / 3 % 3), 4.0}, color);
+        DrawRectSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color);
+        DrawCircleSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color);
+        DrawEllipseSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color);
         ASSERT_TRUE(std::all_of(store.begin(), store.begin() + kGuardSize, [](CColor c) { return c == kGuard; }));
         ASSERT_TRUE(std::all_of(store.end() - kGuardSize, store.end(), [](CColor c) { return c == kGuard; }));
     }
@@ -239,12 +268,12 @@ TEST(Smooth, MatchesTheGoldenPicture)
     FillPolygonSmooth(view, star, CColor(250, 250, 250, 255));
     FillTriangleSmooth(view, SubPixel(26.5), SubPixel(44.2), SubPixel(38.1), SubPixel(22.7), SubPixel(40.9),
                        SubPixel(45.5), CColor(80, 230, 120, 200));
-    DrawLineSmooth(view, SubPixel(44.3), SubPixel(24.1), SubPixel(61.2), SubPixel(33.8), SubPixel(2.5), LineCap::Butt,
+    DrawLineSmooth(view, SubPixel(44.3), SubPixel(24.1), SubPixel(61.2), SubPixel(33.8), {.width = SubPixel(2.5)},
                    CColor(255, 255, 255, 255));
-    DrawLineSmooth(view, SubPixel(44.3), SubPixel(30.1), SubPixel(61.2), SubPixel(39.8), SubPixel(1.0), LineCap::Square,
-                   CColor(255, 255, 0, 255));
-    DrawLineSmooth(view, SubPixel(46), SubPixel(45.5), SubPixel(60), SubPixel(45.5), SubPixel(3), LineCap::Square,
-                   CColor(255, 80, 80, 128));
+    DrawLineSmooth(view, SubPixel(44.3), SubPixel(30.1), SubPixel(61.2), SubPixel(39.8),
+                   {.width = SubPixel(1.0), .cap = LineCap::Square}, CColor(255, 255, 0, 255));
+    DrawLineSmooth(view, SubPixel(46), SubPixel(45.5), SubPixel(60), SubPixel(45.5),
+                   {.width = SubPixel(3), .cap = LineCap::Square}, CColor(255, 80, 80, 128));
     EXPECT_TRUE(MatchesGolden(picture, "smooth_shapes"));
 }
 
