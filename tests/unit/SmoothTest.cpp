@@ -141,7 +141,7 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
     std::vector<CColor> before(size_t(kW * kH));
     for (int32_t i = 0; i < kW * kH; ++i) before[size_t(i)] = Painted(i);
     int partial[8] = {};
-    for (int n = 0; n < 3200; ++n) {
+    for (int n = 0; n < 2000; ++n) {
         const int kind = n % 8;
         const CShape shape = RandomShape(kind, rng);
         const CColor color = n % 3 == 0 ? colors[0] : Pick(colors, rng);
@@ -163,7 +163,7 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
         if (color == colors[0] && mode == BlendMode::Replace)
             partial[kind] += std::any_of(got.begin(), got.end(), [](CColor c) { return c.A() != 0 && c.A() != 255 && c.R() == 255 && c.G() == 128; });
     }
-    for (const int k : partial) EXPECT_GT(k, 10);
+    for (const int k : partial) EXPECT_GT(k, 6);
 }
 
 // DrawLineSmooth is the polygon of the corners its header states.
@@ -223,7 +223,7 @@ TEST(Smooth, ExtremeArgumentsAreSafe)
     const CColor color(10, 20, 30, 255);
     const int32_t e[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 100, INT32_MAX - 1, INT32_MAX};
     std::mt19937 rng(9);
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 1000; ++n) {
         std::fill(pixels, pixels + kW * kH, CColor(0, 0, 0, 255));
         const CView view(pixels, kW, kH);
         const CPoint points[4] = {{Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)},

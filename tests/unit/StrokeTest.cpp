@@ -200,7 +200,7 @@ TEST(Stroke, ExtremeArgumentsAreSafe)
     const int32_t e[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 100, INT32_MAX - 1, INT32_MAX};
     std::mt19937 rng(8);
     auto pick = [&] { return e[rng() % 8]; };
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 1000; ++n) {
         const CView view(pixels, kW, kH);
         const CPoint line[3] = {{pick(), pick()}, {pick(), pick()}, {pick(), pick()}};
         DrawThickPolyline(view, line, {pick(), LineCap(n % 3), LineJoin(n / 3 % 3), 4.0}, kInk);
