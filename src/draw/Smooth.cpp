@@ -36,6 +36,18 @@ public:
 
     const CRect& Fine() const { return fine_; }
 
+    // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
+    // row y wholly covered, drawn at once (for shapes counted otherwise).
+    void Put(int64_t y, int64_t x, int32_t n) const
+    {
+        const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
+        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : c, mode_);
+    }
+    void PutFull(int64_t y, int64_t xa, int64_t xb) const
+    {
+        FillSpan(view_.pixels + y * view_.width + xa, int32_t(xb - xa + 1), color_, mode_);
+    }
+
     static void Add(void* self, int64_t y, int64_t xa, int64_t xb)
     {
         static_cast<CCoverage*>(self)->AddRun(y, xa, xb);
@@ -195,20 +207,53 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         // FillCircle's rows (Shapes.h) followed from one to the next: row
         // dy holds |dx| <= h for the largest h with
         // h^2 + dy^2 - r^2 < max(h, |dy|), which moves by a few steps from
-        // row to row; squares of at most 2^30 stay within 64 bits.
-        const int64_t r = radius, r2 = r * r;
+        // row to row; squares of at most 2^30 stay within 64 bits. Each
+        // pixel row takes its 16 fine rows' h at once: the pixels all of
+        // them cover are one full span, and only the pixels between the
+        // narrowest and the widest fine row are counted.
+        const int64_t r = radius, r2 = r * r, x = cx;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
+        const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
         int64_t h = -1;
-        for (int64_t y = yTop; y <= yBottom; ++y) {
-            const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
-            auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
-            if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
-            while (inside(h + 1)) ++h;
-            while (h > 0 && !inside(h)) --h;
-            const int64_t xa = std::max<int64_t>(int64_t(cx) - h, fine.x0);
-            const int64_t xb = std::min<int64_t>(int64_t(cx) + h, int64_t(fine.x1) - 1);
-            if (xa <= xb) coverage.AddRun(y, xa, xb);
+        for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
+            int64_t widths[16];
+            int n = 0;
+            int64_t narrow = INT64_MAX, wide = -1;
+            for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
+                const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
+                auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
+                if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
+                while (inside(h + 1)) ++h;
+                while (h > 0 && !inside(h)) --h;
+                widths[n++] = h;
+                narrow = std::min(narrow, h);
+                wide = std::max(wide, h);
+            }
+            // The pixels wholly covered: every fine row present and each
+            // run (cut to the fine columns) holding all 16 columns.
+            int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;
+            if (n == 16) {
+                innerLo = (std::max(x - narrow, fx0) + 15) >> 4;
+                innerHi = ((std::min(x + narrow, fx1) + 1) >> 4) - 1;
+            }
+            const int64_t first = std::max(x - wide, fx0) >> 4, last = std::min(x + wide, fx1) >> 4;
+            auto count = [&](int64_t px) {
+                int32_t covered = 0;
+                const int64_t c0 = std::max(16 * px, fx0), c1 = std::min(16 * px + 15, fx1);
+                for (int k = 0; k < n; ++k) {
+                    const int64_t a = std::max(c0, x - widths[k]), b = std::min(c1, x + widths[k]);
+                    if (a <= b) covered += int32_t(b - a + 1);
+                }
+                if (covered > 0) coverage.Put(row, px, covered);
+            };
+            if (innerLo > innerHi) {
+                for (int64_t px = first; px <= last; ++px) count(px);
+                continue;
+            }
+            for (int64_t px = first; px < innerLo; ++px) count(px);
+            coverage.PutFull(row, innerLo, innerHi);
+            for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
         }
     }
     coverage.Finish();
