@@ -15,7 +15,8 @@ reps=${1:-9}
 
 scripts/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_text_bench lumorb_pacing_bench >/dev/null
+cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_text_bench lumorb_pacing_bench \
+  lumorb_transform_bench lumorb_smooth_bench >/dev/null
 
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
@@ -47,9 +48,22 @@ text_json=$(mktemp)
 trap 'rm -f "$json" "$text_json"' EXIT
 build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$text_json" --benchmark_out_format=json >/dev/null
+# Turned and scaled sprites against memcpy of the bytes they write and
+# beside pixman, SDL2_gfx and cairo; the anti-aliased disc against the
+# aliased one and cairo's.
+sprite_json=$(mktemp)
+smooth_json=$(mktemp)
+trap 'rm -f "$json" "$text_json" "$sprite_json" "$smooth_json"' EXIT
+for bench in transform smooth; do
+  out=$sprite_json
+  [[ $bench == smooth ]] && out=$smooth_json
+  build/bench/${bench}_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+done
 
 echo
-python3 - "$json" "$text_json" docs/draw-speed.svg <<'PY'
+python3 - "$json" "$text_json" docs/draw-speed.svg "$sprite_json" "$smooth_json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {r["run_name"]: r["cpu_time"] for r in runs if r.get("aggregate_name") == "median"}
@@ -79,6 +93,27 @@ for name, label in labels.items():
     r = text[name]
     print(f"{label:<32}{r['text_us']:>10.0f}{r['fills20_us']:>13.0f}{r['text_per_fills20']:>14.2f}{'< 1':>7}")
     bars.append((f"text: {label} vs 20 fills", 1 / r["text_per_fills20"], 1.0))
+
+# Sprites and smooth shapes: each as a multiple of its reference's speed
+# (more is faster), and the peers' times over ours (more than 1: ours is
+# faster). A peer not built (its development files missing) is left out.
+sprite = {r["run_name"]: r["cpu_time"] for f in sys.argv[4:6] for r in json.load(open(f))["benchmarks"]
+          if r.get("aggregate_name") == "median"}
+print()
+print(f"{'sprites, smooth shapes':<32}{'cpu us':>10}{'reference':>28}{'x reference':>13}{'goal':>7}")
+for name, ref, goal, label in (
+        ("transform/turned_bilinear", "ref/memcpy_turned_bilinear", 0.25, "256² turned, bilinear vs memcpy"),
+        ("transform/turned_nearest", "ref/memcpy_turned_nearest", 0.5, "256² turned, nearest vs memcpy"),
+        ("transform/tripled_nearest", "ref/memcpy_tripled", 1.0, "pixel art 3x vs memcpy"),
+        ("smooth/disc", "ref/aliased_disc", 1 / 3, "smooth disc r=100 vs aliased"),
+        ("peer/pixman_bilinear", "transform/turned_bilinear", 1.0, "pixman bilinear / ours"),
+        ("peer/sdl2_gfx_rotozoom", "transform/turned_bilinear", 1.0, "SDL2_gfx rotozoom / ours"),
+        ("peer/cairo", "transform/turned_bilinear", 1.0, "cairo sprite / ours"),
+        ("peer/cairo_disc", "smooth/disc", 1.0, "cairo disc / ours")):
+    if name not in sprite: continue
+    ratio = sprite[ref] / sprite[name] if not name.startswith("peer/") else sprite[name] / sprite[ref]
+    print(f"{label:<32}{sprite[name]:>10.1f}{ref:>28}{ratio:>13.2f}{goal:>7.2f}")
+    bars.append((label, ratio, goal))
 
 # The chart: one bar a benchmark, its goal as a red tick.
 scale, left, row = 120, 290, 26

@@ -1,14 +1,12 @@
 #include "draw/Blit.h"
 
 #include "draw/detail/BlendRow.h"
+#include "draw/detail/PutRow.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-namespace {
-
-// Puts count source pixels onto dst by mode; dst and src do not overlap.
 void PutRow(CColor* dst, const CColor* src, int32_t count, BlendMode mode)
 {
     switch (mode) {
@@ -25,8 +23,6 @@ void PutRow(CColor* dst, const CColor* src, int32_t count, BlendMode mode)
     case BlendMode::Alpha: BlendRow(dst, src, count); return;
     }
 }
-
-}  // namespace
 
 void Blit(const CView& view, const CImage& image, int32_t x, int32_t y, const CBlitOptions& options)
 {

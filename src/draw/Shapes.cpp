@@ -1,5 +1,6 @@
 #include "draw/Shapes.h"
 
+#include "draw/detail/ShapeSpans.h"
 #include "draw/detail/Span.h"
 
 #include <algorithm>
@@ -18,11 +19,16 @@ namespace {
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
 
-// The visible rectangle, clipped once per call, and the writes into it.
+// The visible rectangle, clipped once per call, and the writes into it, or
+// the runs handed to a sink instead (ShapeSpans.h).
 class CRows {
 public:
     CRows(const CView& view, CColor color, BlendMode mode)
         : vis_(view.Visible()), pixels_(view.pixels), width_(view.width), color_(color), mode_(mode)
+    {
+    }
+    CRows(const CRect& visible, SpanSink sink, void* context)
+        : vis_(visible), pixels_(nullptr), width_(0), color_(), mode_(), sink_(sink), context_(context)
     {
     }
     bool Empty() const { return vis_.Empty(); }
@@ -35,6 +41,10 @@ public:
         xa = std::max<int64_t>(xa, vis_.x0);
         xb = std::min<int64_t>(xb, int64_t(vis_.x1) - 1);
         if (xa > xb) return;
+        if (sink_ != nullptr) {
+            sink_(context_, y, xa, xb);
+            return;
+        }
         FillSpan(pixels_ + ptrdiff_t(y) * width_ + xa, int32_t(xb - xa + 1), color_, mode_);
     }
 
@@ -44,6 +54,8 @@ private:
     ptrdiff_t width_;
     CColor color_;
     BlendMode mode_;
+    SpanSink sink_ = nullptr;
+    void* context_ = nullptr;
 };
 
 // floor(sqrt(n)), digit by digit in integers, from the highest power of 4
@@ -395,4 +407,21 @@ void FillTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t
 void FillPolygon(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
 {
     FillPolygonRows(CRows(view, color, mode), points);
+}
+
+void PolygonSpans(const CRect& visible, std::span<const CPoint> points, SpanSink sink, void* context)
+{
+    FillPolygonRows(CRows(visible, sink, context), points);
+}
+
+void CircleSpans(const CRect& visible, int32_t cx, int32_t cy, int32_t radius, SpanSink sink, void* context)
+{
+    if (radius < 0) return;
+    DrawEllipseRows(CRows(visible, sink, context), CircleEllipse(cx, cy, radius), false);
+}
+
+void EllipseSpans(const CRect& visible, int32_t x0, int32_t y0, int32_t x1, int32_t y1, SpanSink sink,
+                  void* context)
+{
+    DrawEllipseRows(CRows(visible, sink, context), BoxEllipse(x0, y0, x1, y1), false);
 }

@@ -335,10 +335,32 @@ function fakeGamepads() {
   };
 }
 
+// Rocks: a 320 x 240 game at a whole scale; P dims it (the pause overlay
+// over the whole picture), Escape ends it.
+async function checkRocks(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  const before = await canvasPixels(page);
+  const scale = before.width / 320;
+  if (!Number.isInteger(scale) || before.height !== 240 * scale) {
+    throw new Error(`the canvas is ${before.width} x ${before.height}`);
+  }
+  const brightness = (picture) => picture.rgba.reduce((sum, byte, i) => (i % 4 === 3 ? sum : sum + byte), 0);
+  await page.keyboard.press('p');
+  await frames(page, 4);
+  const after = await canvasPixels(page);
+  if (!(brightness(after) < 0.7 * brightness(before))) throw new Error('P did not dim the picture');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
-  for (const name of ['lumorb.html', 'sketch.html', 'breakout.html']) {
+  for (const name of ['lumorb.html', 'sketch.html', 'breakout.html', 'rocks.html']) {
     if (!links.includes(name)) throw new Error(`no link to ${name}`);
   }
   return `links ${links.join(', ')}`;
@@ -350,6 +372,7 @@ const pages = [
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
   { name: 'breakout', url: 'breakout.html', check: checkBreakout },
   { name: 'breakout-gamepad', url: 'breakout.html', gamepads: true, check: checkBreakoutGamepad },
+  { name: 'rocks', url: 'rocks.html', check: checkRocks },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
 ];
 

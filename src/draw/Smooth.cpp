@@ -1,0 +1,305 @@
+#include "draw/Smooth.h"
+
+#include "draw/detail/ShapeSpans.h"
+#include "draw/detail/Span.h"
+#include "draw/detail/Strokes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// Counts a shape's fine pixels pixel by pixel, one pixel row at a time, and
+// draws each row once its 16 fine rows are in.
+class CCoverage {
+public:
+    // The fine-grid box of the shape, inclusive, in 64 bits.
+    CCoverage(const CView& view, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1, CColor color, BlendMode mode)
+        : view_(view), color_(color), mode_(mode)
+    {
+        const CRect vis = view.Visible();
+        if (view.pixels == nullptr || vis.Empty()) return;
+        // The pixels the box touches, within the visible ones.
+        x0_ = std::max<int64_t>(vis.x0, fx0 >> 4);
+        x1_ = std::min<int64_t>(int64_t(vis.x1) - 1, fx1 >> 4);
+        const int64_t y0 = std::max<int64_t>(vis.y0, fy0 >> 4), y1 = std::min<int64_t>(int64_t(vis.y1) - 1, fy1 >> 4);
+        if (x0_ > x1_ || y0 > y1) return;
+        // Their fine pixels, within int32 (a multiple of 16 at the low end,
+        // one less at the high end, so only INT32_MAX itself is left out).
+        auto fine = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        fine_ = {fine(16 * x0_), fine(16 * y0), fine(16 * x1_ + 16), fine(16 * y1 + 16)};
+        partial_.assign(size_t(x1_ - x0_ + 1), 0);
+        full_.assign(size_t(x1_ - x0_ + 2), 0);
+    }
+
+    const CRect& Fine() const { return fine_; }
+
+    // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
+    // row y wholly covered, drawn at once (for shapes counted otherwise).
+    void Put(int64_t y, int64_t x, int32_t n) const
+    {
+        const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
+        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : c, mode_);
+    }
+    void PutFull(int64_t y, int64_t xa, int64_t xb) const
+    {
+        FillSpan(view_.pixels + y * view_.width + xa, int32_t(xb - xa + 1), color_, mode_);
+    }
+
+    static void Add(void* self, int64_t y, int64_t xa, int64_t xb)
+    {
+        static_cast<CCoverage*>(self)->AddRun(y, xa, xb);
+    }
+
+    // Fine columns xa..xb of fine row y, within Fine(); rows in order.
+    void AddRun(int64_t y, int64_t xa, int64_t xb)
+    {
+        if (y >> 4 != row_) {
+            if (row_ != kNoRow) Flush();
+            row_ = y >> 4;
+            lo_ = INT64_MAX;
+            hi_ = INT64_MIN;
+            fineRow_ = kNoRow;
+            fineRows_ = 0;
+            oneRunEach_ = true;
+            innerLo_ = INT64_MIN;
+            innerHi_ = INT64_MAX;
+        }
+        if (y != fineRow_) {
+            fineRow_ = y;
+            ++fineRows_;
+        } else {
+            oneRunEach_ = false;
+        }
+        // The pixels this run covers wholly.
+        innerLo_ = std::max(innerLo_, ((xa + 15) >> 4) - x0_);
+        innerHi_ = std::min(innerHi_, ((xb + 1) >> 4) - 1 - x0_);
+        // The pixels at either end get their share, those between 16 each,
+        // through a difference array.
+        const int64_t pa = (xa >> 4) - x0_, pb = (xb >> 4) - x0_;
+        if (pa == pb) {
+            partial_[size_t(pa)] += int32_t(xb - xa + 1);
+        } else {
+            partial_[size_t(pa)] += int32_t(16 - (xa & 15));
+            partial_[size_t(pb)] += int32_t((xb & 15) + 1);
+            full_[size_t(pa + 1)] += 16;
+            full_[size_t(pb)] -= 16;
+        }
+        lo_ = std::min(lo_, pa);
+        hi_ = std::max(hi_, pb);
+    }
+
+    // Draws the last row.
+    void Finish()
+    {
+        if (row_ != kNoRow) Flush();
+        row_ = kNoRow;
+    }
+
+private:
+    static constexpr int64_t kNoRow = INT64_MIN;
+
+    // Draws the pixels of the current row with their coverage and clears
+    // the counts. When each of the 16 fine rows held one run, the pixels
+    // all of them cover are one span of full coverage, drawn at once
+    // without counting; the rest is counted pixel by pixel.
+    void Flush()
+    {
+        CColor* const line = view_.pixels + row_ * view_.width + x0_;
+        int32_t running = 0;
+        if (fineRows_ == 16 && oneRunEach_ && innerLo_ <= innerHi_) {
+            Count(line, lo_, innerLo_ - 1, running);
+            for (int64_t x = innerLo_; x <= innerHi_; ++x) running += full_[size_t(x)];
+            std::fill(partial_.begin() + innerLo_, partial_.begin() + innerHi_ + 1, 0);
+            std::fill(full_.begin() + innerLo_, full_.begin() + innerHi_ + 1, 0);
+            FillSpan(line + innerLo_, int32_t(innerHi_ - innerLo_ + 1), color_, mode_);
+            Count(line, innerHi_ + 1, hi_, running);
+        } else {
+            Count(line, lo_, hi_, running);
+        }
+    }
+
+    // Draws pixels first..last of the row by their counts, runs of full
+    // coverage at once, and clears their counts; running carries the
+    // difference array's sum.
+    void Count(CColor* line, int64_t first, int64_t last, int32_t& running)
+    {
+        int64_t fullFrom = -1;  // start of the current run of full pixels
+        for (int64_t x = first; x <= last; ++x) {
+            running += full_[size_t(x)];
+            const int32_t n = partial_[size_t(x)] + running;
+            partial_[size_t(x)] = 0;
+            full_[size_t(x)] = 0;
+            if (n == 256) {
+                if (fullFrom < 0) fullFrom = x;
+                continue;
+            }
+            if (fullFrom >= 0) {
+                FillSpan(line + fullFrom, int32_t(x - fullFrom), color_, mode_);
+                fullFrom = -1;
+            }
+            if (n > 0) {
+                const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
+                FillSpan(line + x, 1, c, mode_);
+            }
+        }
+        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(last + 1 - fullFrom), color_, mode_);
+    }
+
+    CView view_;
+    CColor color_;
+    BlendMode mode_;
+    CRect fine_{};
+    int64_t x0_ = 0, x1_ = -1;
+    int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
+    // The fine rows of the current row, whether each held one run, and the
+    // pixels every run covered wholly.
+    int64_t fineRow_ = kNoRow, fineRows_ = 0;
+    bool oneRunEach_ = true;
+    int64_t innerLo_ = 0, innerHi_ = 0;
+    std::vector<int32_t> partial_, full_;
+};
+
+// round(v), halves away from 0, clamped to int32.
+int32_t RoundClamped(double v)
+{
+    if (std::isnan(v)) return 0;
+    return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
+}
+
+}  // namespace
+
+int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
+
+void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
+{
+    if (points.size() < 3) return;
+    int64_t x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (const CPoint p : points) {
+        x0 = std::min<int64_t>(x0, p.x);
+        x1 = std::max<int64_t>(x1, p.x);
+        y0 = std::min<int64_t>(y0, p.y);
+        y1 = std::max<int64_t>(y1, p.y);
+    }
+    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    PolygonSpans(coverage.Fine(), points, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        CColor color, BlendMode mode)
+{
+    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
+    FillPolygonSmooth(view, points, color, mode);
+}
+
+void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
+{
+    if (radius < 0) return;
+    CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                       int64_t(cy) + radius, color, mode);
+    const CRect fine = coverage.Fine();
+    if (radius > (1 << 30) || radius == 0) {
+        CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
+    } else {
+        // FillCircle's rows (Shapes.h) followed from one to the next: row
+        // dy holds |dx| <= h for the largest h with
+        // h^2 + dy^2 - r^2 < max(h, |dy|), which moves by a few steps from
+        // row to row; squares of at most 2^30 stay within 64 bits. Each
+        // pixel row takes its 16 fine rows' h at once: the pixels all of
+        // them cover are one full span, and only the pixels between the
+        // narrowest and the widest fine row are counted.
+        const int64_t r = radius, r2 = r * r, x = cx;
+        const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
+        const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
+        const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
+        int64_t h = -1;
+        for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
+            int64_t widths[16];
+            int n = 0;
+            int64_t narrow = INT64_MAX, wide = -1;
+            for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
+                const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
+                auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
+                if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
+                while (inside(h + 1)) ++h;
+                while (h > 0 && !inside(h)) --h;
+                widths[n++] = h;
+                narrow = std::min(narrow, h);
+                wide = std::max(wide, h);
+            }
+            // The pixels wholly covered: every fine row present and each
+            // run (cut to the fine columns) holding all 16 columns.
+            int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;
+            if (n == 16) {
+                innerLo = (std::max(x - narrow, fx0) + 15) >> 4;
+                innerHi = ((std::min(x + narrow, fx1) + 1) >> 4) - 1;
+            }
+            const int64_t first = std::max(x - wide, fx0) >> 4, last = std::min(x + wide, fx1) >> 4;
+            auto count = [&](int64_t px) {
+                int32_t covered = 0;
+                const int64_t c0 = std::max(16 * px, fx0), c1 = std::min(16 * px + 15, fx1);
+                for (int k = 0; k < n; ++k) {
+                    const int64_t a = std::max(c0, x - widths[k]), b = std::min(c1, x + widths[k]);
+                    if (a <= b) covered += int32_t(b - a + 1);
+                }
+                if (covered > 0) coverage.Put(row, px, covered);
+            };
+            if (innerLo > innerHi) {
+                for (int64_t px = first; px <= last; ++px) count(px);
+                continue;
+            }
+            for (int64_t px = first; px < innerLo; ++px) count(px);
+            coverage.PutFull(row, innerLo, innerHi);
+            for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
+        }
+    }
+    coverage.Finish();
+}
+
+void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color,
+                       BlendMode mode)
+{
+    CCoverage coverage(view, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), color, mode);
+    EllipseSpans(coverage.Fine(), x0, y0, x1, y1, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void DrawPolylineSmooth(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
+                        BlendMode mode)
+{
+    FillPolygonSmooth(view, StrokeOutline(points, stroke), color, mode);
+}
+
+void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CStroke& stroke,
+                    CColor color, BlendMode mode)
+{
+    const CPoint points[2] = {{x0, y0}, {x1, y1}};
+    DrawPolylineSmooth(view, points, stroke, color, mode);
+}
+
+void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                    CColor color, BlendMode mode)
+{
+    FillPolygonSmooth(view, FrameOutline(x0, y0, x1, y1, thickness), color, mode);
+}
+
+void DrawCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,
+                      BlendMode mode)
+{
+    if (radius < 0) return;
+    CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
+                       int64_t(cy) + radius, color, mode);
+    CircleRingSpans(coverage.Fine(), cx, cy, radius, thickness, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
+void DrawEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                       CColor color, BlendMode mode)
+{
+    CCoverage coverage(view, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), color, mode);
+    EllipseRingSpans(coverage.Fine(), x0, y0, x1, y1, thickness, CCoverage::Add, &coverage);
+    coverage.Finish();
+}

@@ -1,0 +1,280 @@
+// Anti-aliased shapes: each checked literally as its aliased fill drawn at
+// 16 times the resolution and reduced by a box filter, on random polygons,
+// triangles, discs and ellipses with every blend mode and clip; thick lines
+// as the polygons of their stated corners; the rounding to sixteenths;
+// extreme arguments; a golden picture.
+
+#include "Golden.h"
+#include "draw/Blend.h"
+#include "draw/Raster.h"
+#include "draw/Shapes.h"
+#include "draw/Smooth.h"
+#include "draw/Stroke.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr CColor kGuard{0xA5A55A5Au};
+constexpr int32_t kW = 12, kH = 10, kGuardSize = 64;
+
+CColor Painted(int32_t i) { return CColor{0xC0000000u | uint32_t(i * 2654435761u >> 8)}; }
+
+// The header's definition: the aliased fill on the 16x finer grid (drawn by
+// draw(fineView)), its fine pixels counted per pixel, each pixel with a
+// count put by mode with alpha scaled by count / 256.
+std::vector<CColor> Reference(const std::vector<CColor>& before, const CRect& clip, CColor color, BlendMode mode,
+                              const std::function<void(const CView&)>& draw)
+{
+    CImage fine{16 * kW, 16 * kH, std::vector<CColor>(size_t(256 * kW * kH), CColor(0u))};
+    draw(CView(fine));
+    std::vector<CColor> out = before;
+    const CRect inside = Intersect(clip, {0, 0, kW, kH});
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+            uint32_t n = 0;
+            for (int32_t j = 0; j < 16; ++j)
+                for (int32_t i = 0; i < 16; ++i)
+                    n += fine.pixels[size_t((16 * y + j) * fine.width + 16 * x + i)] != CColor(0u);
+            if (n == 0 || !inside.Contains(x, y)) continue;
+            const CColor c(color.R(), color.G(), color.B(), uint8_t((color.A() * n + 128) / 256));
+            CColor& d = out[size_t(y * kW + x)];
+            switch (mode) {
+            case BlendMode::Replace: d = c; break;
+            case BlendMode::Mask:
+                if (c.A() != 0) d = c;
+                break;
+            case BlendMode::Alpha: d = BlendOver(d, c); break;
+            }
+        }
+    return out;
+}
+
+template <class T, size_t N>
+const T& Pick(const T (&table)[N], std::mt19937& rng)
+{
+    return table[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
+}
+
+// One random shape: its smooth form on a view and its aliased form on the
+// fine grid, in the same fine coordinates.
+struct CShape {
+    std::function<void(const CView&, CColor, BlendMode)> smooth;
+    std::function<void(const CView&)> fine;
+};
+
+CShape RandomShape(int kind, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int32_t> fx(-40, 16 * kW + 40), fy(-40, 16 * kH + 40), radius(-2, 90);
+    const CColor ink(0xFFFFFFFFu);
+    switch (kind) {
+    case 0: {
+        std::vector<CPoint> points(std::uniform_int_distribution<size_t>(3, 7)(rng));
+        for (CPoint& p : points) p = {fx(rng), fy(rng)};
+        return {[points](const CView& v, CColor c, BlendMode m) { FillPolygonSmooth(v, points, c, m); },
+                [points, ink](const CView& v) { FillPolygon(v, points, ink); }};
+    }
+    case 1: {
+        const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng), e = fx(rng), f = fy(rng);
+        return {[=](const CView& v, CColor col, BlendMode m) { FillTriangleSmooth(v, a, b, c, d, e, f, col, m); },
+                [=](const CView& v) { FillTriangle(v, a, b, c, d, e, f, ink); }};
+    }
+    case 2: {
+        int32_t cx = fx(rng), cy = fy(rng), r = radius(rng);
+        if (rng() % 4 == 0) {  // a large disc whose edge crosses the picture
+            r = std::uniform_int_distribution<int32_t>(200, 1 << 30)(rng);
+            (rng() % 2 ? cx : cy) -= r;
+        }
+        return {[=](const CView& v, CColor col, BlendMode m) { FillCircleSmooth(v, cx, cy, r, col, m); },
+                [=](const CView& v) { FillCircle(v, cx, cy, r, ink); }};
+    }
+    case 3: {
+        const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng);
+        return {[=](const CView& v, CColor col, BlendMode m) { FillEllipseSmooth(v, a, b, c, d, col, m); },
+                [=](const CView& v) { FillEllipse(v, a, b, c, d, ink); }};
+    }
+    case 4: {
+        std::vector<CPoint> points(std::uniform_int_distribution<size_t>(2, 5)(rng));
+        for (CPoint& p : points) p = {fx(rng), fy(rng)};
+        const LineCap caps[] = {LineCap::Butt, LineCap::Square, LineCap::Round};
+        const LineJoin joins[] = {LineJoin::Miter, LineJoin::Bevel, LineJoin::Round};
+        const CStroke stroke{std::uniform_int_distribution<int32_t>(0, 60)(rng), Pick(caps, rng), Pick(joins, rng),
+                             std::uniform_real_distribution<double>(1, 5)(rng)};
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawPolylineSmooth(v, points, stroke, col, m); },
+                [=](const CView& v) { DrawThickPolyline(v, points, stroke, ink); }};
+    }
+    case 5: {
+        const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng), t = radius(rng) / 3;
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawRectSmooth(v, a, b, c, d, t, col, m); },
+                [=](const CView& v) { DrawThickRect(v, a, b, c, d, t, ink); }};
+    }
+    case 6: {
+        const int32_t cx = fx(rng), cy = fy(rng), r = radius(rng), t = radius(rng) / 2;
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawCircleSmooth(v, cx, cy, r, t, col, m); },
+                [=](const CView& v) { DrawThickCircle(v, cx, cy, r, t, ink); }};
+    }
+    default: {
+        const int32_t a = fx(rng), b = fy(rng), c = fx(rng), d = fy(rng), t = radius(rng) / 2;
+        return {[=](const CView& v, CColor col, BlendMode m) { DrawEllipseSmooth(v, a, b, c, d, t, col, m); },
+                [=](const CView& v) { DrawThickEllipse(v, a, b, c, d, t, ink); }};
+    }
+    }
+}
+
+TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
+{
+    const CColor colors[] = {CColor(255, 128, 0, 255), CColor(20, 200, 90, 128), CColor(0, 0, 255, 1),
+                             CColor(90, 180, 255, 0)};
+    const CRect clips[] = {{0, 0, kW, kH}, {2, 3, 9, 7}, {-5, -5, 4, 4}, {20, 20, 30, 30},
+                           {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}};
+    const BlendMode modes[] = {BlendMode::Replace, BlendMode::Mask, BlendMode::Alpha};
+    std::mt19937 rng(17);
+    std::vector<CColor> store(size_t(2 * kGuardSize + kW * kH), kGuard);
+    CColor* const pixels = store.data() + kGuardSize;
+    std::vector<CColor> before(size_t(kW * kH));
+    for (int32_t i = 0; i < kW * kH; ++i) before[size_t(i)] = Painted(i);
+    int partial[8] = {};
+    for (int n = 0; n < 2000; ++n) {
+        const int kind = n % 8;
+        const CShape shape = RandomShape(kind, rng);
+        const CColor color = n % 3 == 0 ? colors[0] : Pick(colors, rng);
+        const BlendMode mode = Pick(modes, rng);
+        const CRect clip = n % 2 == 0 ? clips[0] : Pick(clips, rng);
+
+        std::copy(before.begin(), before.end(), pixels);
+        CView view(pixels, kW, kH);
+        view.clip = clip;
+        shape.smooth(view, color, mode);
+        const std::vector<CColor> want = Reference(before, clip, color, mode, shape.fine);
+        const std::vector<CColor> got(pixels, pixels + kW * kH);
+        ASSERT_TRUE(std::all_of(store.begin(), store.begin() + kGuardSize, [](CColor c) { return c == kGuard; }));
+        ASSERT_TRUE(std::all_of(store.end() - kGuardSize, store.end(), [](CColor c) { return c == kGuard; }));
+        ASSERT_EQ(got, want) << "case " << n << " kind " << kind << " mode " << int(mode) << " colour " << std::hex
+                             << color.packed;
+        // Cases with a partly covered pixel, so that the reduction is tested
+        // and not only whole pixels.
+        if (color == colors[0] && mode == BlendMode::Replace)
+            partial[kind] += std::any_of(got.begin(), got.end(), [](CColor c) { return c.A() != 0 && c.A() != 255 && c.R() == 255 && c.G() == 128; });
+    }
+    for (const int k : partial) EXPECT_GT(k, 6);
+}
+
+// DrawLineSmooth is the polygon of the corners its header states.
+TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
+{
+    struct Case {
+        int32_t x0, y0, x1, y1, width;
+        LineCap cap;
+        std::vector<CPoint> corners;
+    };
+    const Case cases[] = {
+        // Along a pixel row: exactly pixels 2..7 of row 3.
+        {32, 56, 128, 56, 16, LineCap::Butt, {{32, 64}, {32, 48}, {128, 48}, {128, 64}}},
+        {40, 56, 120, 56, 16, LineCap::Square, {{32, 64}, {32, 48}, {128, 48}, {128, 64}}},
+        // Upwards, width 3 (1.5 either side, rounded away from 0).
+        {50, 150, 50, 10, 3, LineCap::Butt, {{52, 150}, {49, 150}, {49, 10}, {52, 10}}},
+        // A 3-4-5 slope: d = (0.8, 0.6), n = (-0.6, 0.8) * 10, e = d * 10.
+        {20, 20, 140, 110, 20, LineCap::Butt, {{14, 28}, {26, 12}, {146, 102}, {134, 118}}},
+        {20, 20, 140, 110, 20, LineCap::Square, {{6, 22}, {18, 6}, {154, 108}, {142, 124}}},
+    };
+    const CColor color(200, 60, 20, 255);
+    for (const Case& c : cases) {
+        CImage got{kW, kH, std::vector<CColor>(size_t(kW * kH), CColor(0, 0, 40, 255))}, want = got;
+        DrawLineSmooth(CView(got), c.x0, c.y0, c.x1, c.y1, {.width = c.width, .cap = c.cap}, color);
+        FillPolygonSmooth(CView(want), c.corners, color);
+        EXPECT_EQ(got.pixels, want.pixels) << c.x0 << "," << c.y0 << " width " << c.width << " cap " << int(c.cap);
+    }
+    CImage row{kW, kH, std::vector<CColor>(size_t(kW * kH), CColor(0, 0, 40, 255))}, rect = row;
+    DrawLineSmooth(CView(row), 32, 56, 128, 56, {.width = 16}, color);
+    FillRect(CView(rect), 2, 3, 8, 4, color);
+    EXPECT_EQ(row.pixels, rect.pixels);
+    // No direction, or no width: nothing.
+    CImage none{kW, kH, std::vector<CColor>(size_t(kW * kH), CColor(0, 0, 40, 255))};
+    const CImage untouched = none;
+    DrawLineSmooth(CView(none), 30, 30, 30, 30, {.width = 16, .cap = LineCap::Square}, color);
+    DrawLineSmooth(CView(none), 30, 30, 90, 30, {.width = 0, .cap = LineCap::Square}, color);
+    EXPECT_EQ(none.pixels, untouched.pixels);
+}
+
+TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)
+{
+    const struct {
+        double v;
+        int32_t want;
+    } cases[] = {{0, 0},          {1, 16},           {0.03125, 1},        {-0.03125, -1},        {0.03, 0},
+                 {10.5, 168},     {-2.97, -48},      {1e12, INT32_MAX},   {-1e12, INT32_MIN},    {NAN, 0},
+                 {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}};
+    for (const auto& c : cases) EXPECT_EQ(SubPixel(c.v), c.want) << c.v;
+}
+
+// Extreme arguments: nothing written outside the picture, and shapes far
+// larger than the picture cover it wholly at the cost of its rows.
+TEST(Smooth, ExtremeArgumentsAreSafe)
+{
+    std::vector<CColor> store(size_t(2 * kGuardSize + kW * kH), kGuard);
+    CColor* const pixels = store.data() + kGuardSize;
+    const CColor color(10, 20, 30, 255);
+    const int32_t e[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 100, INT32_MAX - 1, INT32_MAX};
+    std::mt19937 rng(9);
+    for (int n = 0; n < 1000; ++n) {
+        std::fill(pixels, pixels + kW * kH, CColor(0, 0, 0, 255));
+        const CView view(pixels, kW, kH);
+        const CPoint points[4] = {{Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)},
+                                  {Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)}};
+        FillPolygonSmooth(view, points, color, BlendMode::Alpha);
+        FillCircleSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), color, BlendMode::Replace);
+        FillEllipseSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color, BlendMode::Mask);
+        const CPoint line[3] = {{Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)}, {Pick(e, rng), Pick(e, rng)}};
+        DrawPolylineSmooth(view, line, {Pick(e, rng), LineCap(n % 3), LineJoin(n / 3 % 3), 4.0}, color);
+        DrawRectSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color);
+        DrawCircleSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color);
+        DrawEllipseSmooth(view, Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), Pick(e, rng), color);
+        ASSERT_TRUE(std::all_of(store.begin(), store.begin() + kGuardSize, [](CColor c) { return c == kGuard; }));
+        ASSERT_TRUE(std::all_of(store.end() - kGuardSize, store.end(), [](CColor c) { return c == kGuard; }));
+    }
+    // Each covers the whole picture.
+    const CView view(pixels, kW, kH);
+    auto whole = [&] { return std::all_of(pixels, pixels + kW * kH, [&](CColor c) { return c == color; }); };
+    std::fill(pixels, pixels + kW * kH, CColor(0, 0, 0, 255));
+    FillCircleSmooth(view, 0, 0, INT32_MAX, color, BlendMode::Replace);
+    EXPECT_TRUE(whole());
+    std::fill(pixels, pixels + kW * kH, CColor(0, 0, 0, 255));
+    FillEllipseSmooth(view, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, color, BlendMode::Replace);
+    EXPECT_TRUE(whole());
+    std::fill(pixels, pixels + kW * kH, CColor(0, 0, 0, 255));
+    const CPoint huge[4] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+    FillPolygonSmooth(view, huge, color, BlendMode::Replace);
+    EXPECT_TRUE(whole());
+}
+
+// Discs, an ellipse, triangles, a star and thick lines at sub-pixel
+// positions on a 64 x 48 picture.
+TEST(Smooth, MatchesTheGoldenPicture)
+{
+    CImage picture{64, 48, std::vector<CColor>(64 * 48, CColor(24, 28, 56, 255))};
+    const CView view(picture);
+    FillCircleSmooth(view, SubPixel(10.3), SubPixel(10.7), SubPixel(7.6), CColor(255, 196, 64, 255));
+    FillCircleSmooth(view, SubPixel(26.0), SubPixel(9.0), SubPixel(3.25), CColor(120, 220, 255, 160));
+    FillEllipseSmooth(view, SubPixel(34.2), SubPixel(2.5), SubPixel(61.8), SubPixel(17.1), CColor(220, 60, 90, 255));
+    const CPoint star[] = {{SubPixel(12), SubPixel(22)}, {SubPixel(18.6), SubPixel(44)}, {SubPixel(1.4), SubPixel(30.3)},
+                           {SubPixel(22.6), SubPixel(30.3)}, {SubPixel(5.4), SubPixel(44)}};
+    FillPolygonSmooth(view, star, CColor(250, 250, 250, 255));
+    FillTriangleSmooth(view, SubPixel(26.5), SubPixel(44.2), SubPixel(38.1), SubPixel(22.7), SubPixel(40.9),
+                       SubPixel(45.5), CColor(80, 230, 120, 200));
+    DrawLineSmooth(view, SubPixel(44.3), SubPixel(24.1), SubPixel(61.2), SubPixel(33.8), {.width = SubPixel(2.5)},
+                   CColor(255, 255, 255, 255));
+    DrawLineSmooth(view, SubPixel(44.3), SubPixel(30.1), SubPixel(61.2), SubPixel(39.8),
+                   {.width = SubPixel(1.0), .cap = LineCap::Square}, CColor(255, 255, 0, 255));
+    DrawLineSmooth(view, SubPixel(46), SubPixel(45.5), SubPixel(60), SubPixel(45.5),
+                   {.width = SubPixel(3), .cap = LineCap::Square}, CColor(255, 80, 80, 128));
+    EXPECT_TRUE(MatchesGolden(picture, "smooth_shapes"));
+}
+
+}  // namespace
