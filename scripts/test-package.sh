@@ -186,6 +186,7 @@ expected_dev=$(
     printf '%s\n' "$lib/liblumorb.a" "$lib/pkgconfig/lumorb.pc" \
       "$lib/cmake/Lumorb/LumorbConfig.cmake" "$lib/cmake/Lumorb/LumorbConfigVersion.cmake" \
       "$lib/cmake/Lumorb/LumorbTargets.cmake" "$lib/cmake/Lumorb/LumorbTargets-release.cmake" \
+      "$lib/cmake/Lumorb/LumorbProgram.cmake" \
       ./usr/share/doc/liblumorb-dev/copyright ./usr/share/doc/liblumorb-dev/changelog.gz
   } | sort
 )
