@@ -120,6 +120,28 @@ kill -TERM $sun
 status=0
 wait $sun || status=$?
 ((status == 0)) || { cat "$tmp/quickstart/out"; fail "the quick-start program ended with status $status after SIGTERM"; }
+echo "Package test: the README's own program, built with its Linux command"
+# The section's program and CMake file in a folder of their own, built with
+# the section's first command against the framework installed above; it
+# shows its picture, read beside it, and ends with status 0 on SIGTERM.
+source tests/e2e/own_program.sh
+own_program_folder "$tmp/own"
+command=$(own_program_command 1)
+(cd "$tmp/own" && LUMORB=$tmp/prefix quiet "$tmp/own.log" bash -c "$command")
+(
+  # (set -e does not hold in a subshell whose status is tested: each step
+  # says itself when it fails.)
+  source tests/e2e/xvfb.sh
+  x_setup
+  x_start_server || exit 1
+  cd "$tmp/own"
+  x_start_demo env SDL_VIDEODRIVER=x11 build/sun
+  x_wait_window Sun || exit 1
+  own_program_wait_picture "$X_WINDOW" || exit 1
+  kill -TERM "$X_DEMO"
+  x_wait_exit "$X_DEMO" "$X_TIMEOUT" || exit 1
+  ((X_STATUS == 0)) || x_fail "the program ended with status $X_STATUS after SIGTERM" "$X_TMP/out" || exit 1
+) || fail "the README's own program on Linux"
 headers=$(cd src && ls draw/*.h platform/*.h math/*.h)
 [[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h) == "$headers" ]] ||
   fail "installed headers differ from src/draw, src/platform and src/math"
