@@ -1,17 +1,18 @@
 # Shared by scripts/test-package.sh, test-web.sh and test-windows.sh: the
 # README's section "Your own program on the web and on Windows", taken
-# verbatim. Source this file from the repository's root.
+# verbatim.
 #
 # own_program_folder DIR: makes DIR with the section's sun.cpp and
 #   CMakeLists.txt, and examples/sketch-stamp.png as sun.png.
 # own_program_command N: prints the section's N-th build command (1 Linux,
 #   2 the web, 3 Windows); run it in that folder with LUMORB, LUMORB_WEB or
 #   LUMORB_WINDOWS set.
+# own_program_sun_colour: the colour, RRGGBB, of sun.png's middle pixel.
 # own_program_check_picture FILE: checks a picture of the program's window
 #   (or canvas): the buffer at a whole scale, centred, with the background
 #   and the sun's middle pixel where the program draws them.
 
-OWN_PROGRAM_ROOT=$PWD
+OWN_PROGRAM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 own_program__section() {
   sed -n '/^## Your own program on the web and on Windows$/,/^## /p' "$OWN_PROGRAM_ROOT/README.md"
@@ -41,6 +42,8 @@ own_program__pixel() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr -d '#' | tr a-f A-F
 }
 
+own_program_sun_colour() { own_program__pixel "$OWN_PROGRAM_ROOT/examples/sketch-stamp.png" 11 11; }
+
 own_program_check_picture() {
   local file=$1 size width height scale left top
   size=$(identify -format '%w %h' "$file")
@@ -51,7 +54,7 @@ own_program_check_picture() {
   # The sun (24 x 24) is drawn at (148, 78): its middle pixel (11, 11) at
   # (159, 89); the background below it, at (20, 170).
   local sun background expected_sun
-  expected_sun=$(own_program__pixel "$OWN_PROGRAM_ROOT/examples/sketch-stamp.png" 11 11)
+  expected_sun=$(own_program_sun_colour)
   sun=$(own_program__pixel "$file" $((left + 159 * scale + scale / 2)) $((top + 89 * scale + scale / 2)))
   background=$(own_program__pixel "$file" $((left + 20 * scale + scale / 2)) $((top + 170 * scale + scale / 2)))
   [[ $background == 181C38 ]] || { echo "the background is #$background, expected #181C38 (scale $scale)" >&2; return 1; }
