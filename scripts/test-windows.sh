@@ -10,8 +10,9 @@
 #   - the demo: its window shows, bit for bit, the field of the balls it
 #     drew, and closing the window (wmctrl) ends it with status 0;
 #   - the README's own program built with its Windows command: its ZIP,
-#     unpacked, runs in a clean Wine prefix without Wine's zlib1.dll, shows
-#     its picture and ends with status 0 when its window is closed;
+#     unpacked, imports only Windows' own DLLs and its own (no zlib1.dll),
+#     runs in a clean Wine prefix, shows its picture and ends with status 0
+#     when its window is closed;
 #   - the sketch (tests/e2e/sketch_e2e.sh): lines, inks, the stamp, saving
 #     the page, which equals the window, a failed save, Escape, closing.
 # Wine's prefix is private and kept in ~/.cache/lumorb/windows.
@@ -107,8 +108,10 @@ echo "  it holds the programs, their DLLs and files, and the licences"
 echo "The README's own program, as a ZIP in a clean Wine prefix"
 # Built in a new folder with the README's Windows command against the
 # framework's prefix alone, packed by cpack; unpacked, it runs in a Wine
-# prefix of its own, never used for anything else, with Wine's own
-# zlib1.dll switched off: everything it loads is Windows' own or in the ZIP.
+# prefix of its own, never used for anything else. Everything it loads is
+# Windows' own or in the ZIP: Wine has a zlib1.dll, which Windows lacks,
+# but Debian's Wine needs it itself (its user32.dll imports it), so that no
+# binary of the ZIP imports or names it is checked instead.
 source tests/e2e/own_program.sh
 own=$X_TMP/own
 own_program_folder "$own"
@@ -140,9 +143,11 @@ for binary in "$own_dir"/*.exe "$own_dir"/*.dll; do
     [[ ${dll,,} != zlib1.dll && ${dll,,} != lib* && -f $clean_prefix/drive_c/windows/system32/${dll,,} ]] ||
       x_fail "$(basename "$binary") needs $dll, which neither the ZIP nor Windows has"
   done
+  # Nor loaded by name at run time.
+  ! grep -qai 'zlib1\.dll' "$binary" || x_fail "$(basename "$binary") names zlib1.dll"
 done
 x_start_wm
-x_start_demo env WINEPREFIX="$clean_prefix" WINEDLLOVERRIDES="mscoree=;mshtml=;zlib1=" wine "$own_dir/sun.exe"
+x_start_demo env WINEPREFIX="$clean_prefix" wine "$own_dir/sun.exe"
 x_wait_window Sun
 own_program_wait_picture "$X_WINDOW"
 x__managed_sun() { wmctrl -l | grep -q " Sun\$"; }
