@@ -23,4 +23,9 @@ if(TARGET SDL2_ttf::SDL2_ttf)
 else()
   set(LUMORB_SDL2_TTF SDL2_ttf::SDL2_ttf-static)
 endif()
+# On Windows zlib (under libpng) is linked in, as the CMake package does for
+# programs: Windows has no zlib1.dll.
+if(WIN32 AND NOT DEFINED ZLIB_USE_STATIC_LIBS)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 lumorb_public_dependency(PNG PKGCONFIG libpng16 DEB libpng-dev)

@@ -32,7 +32,7 @@ else()
 endif()
 write_basic_package_version_file(LumorbConfigVersion.cmake COMPATIBILITY ${compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/LumorbConfig.cmake ${PROJECT_BINARY_DIR}/LumorbConfigVersion.cmake
-  DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
+  ${PROJECT_SOURCE_DIR}/cmake/LumorbProgram.cmake DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
 
 # The pkg-config file. Its prefix is a path relative to the file's own
 # folder, so that it, too, works wherever the tree lies.

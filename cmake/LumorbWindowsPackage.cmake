@@ -6,29 +6,11 @@
 # and those the dependency prefixes in CMAKE_PREFIX_PATH hold under
 # share/licenses/<name>/ (scripts/windows-deps.sh puts them there).
 # Its install component, zip, is left out of a plain `cmake --install`, which
-# installs the framework for MinGW programs as on Linux.
-set(programs)
-if(TARGET lumorb)
-  list(APPEND programs lumorb)
-endif()
-if(LUMORB_BUILD_EXAMPLES)
-  get_property(example_targets DIRECTORY ${PROJECT_SOURCE_DIR}/examples PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS example_targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      list(APPEND programs ${target})
-    endif()
-  endforeach()
-  # The files the examples load lie beside them, as in the build tree.
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL
-    FILES_MATCHING PATTERN "*.png" PATTERN "*.ttf" PATTERN "*.otf" PATTERN "*.bmp" PATTERN "*.wav")
-endif()
-
-foreach(program IN LISTS programs)
-  install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
-  install(FILES $<TARGET_RUNTIME_DLLS:${program}> DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
-endforeach()
-
+# installs the framework for MinGW programs as on Linux, with the licence
+# and the toolchain file: scripts/build-windows.sh adds the libraries'
+# prefixes, so that the one prefix builds any program (see the toolchain).
+# The programs, their files and DLLs are installed into it by
+# lumorb_add_program (LUMORB_PROGRAM_INSTALL_OPTIONS in CMakeLists.txt).
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses/lumorb RENAME LICENSE.txt
   COMPONENT zip EXCLUDE_FROM_ALL)
 foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
@@ -36,6 +18,10 @@ foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
     install(DIRECTORY ${prefix}/share/licenses/ DESTINATION licenses COMPONENT zip EXCLUDE_FROM_ALL)
   endif()
 endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/lumorb
+  RENAME LICENSE.txt COMPONENT dev)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/x86_64-w64-mingw32.cmake DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)

@@ -5,6 +5,11 @@
 #   cmake -S . -B build-windows --toolchain cmake/x86_64-w64-mingw32.cmake \
 #     -DCMAKE_PREFIX_PATH="<SDL2, libpng... built for MinGW>"
 # scripts/build-windows.sh builds those libraries and the whole project.
+# The framework's prefix for Windows (build-windows/prefix) carries this file
+# in lib/cmake/Lumorb/, with the libraries beside the framework: used from
+# there, it adds that prefix to the search paths itself, so a program of
+# one's own needs only
+#   cmake -S . -B build-windows --toolchain <prefix>/lib/cmake/Lumorb/x86_64-w64-mingw32.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -15,6 +20,12 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # Libraries, headers and CMake packages from the MinGW tree (zlib among them)
 # and from the prefixes in CMAKE_PREFIX_PATH, never from the host's own
 # (Debian's libpng-dev has a libpng16.a too); programs are the host's.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/LumorbConfig.cmake)
+  get_filename_component(lumorb_prefix ${CMAKE_CURRENT_LIST_DIR}/../../.. ABSOLUTE)
+  if(NOT lumorb_prefix IN_LIST CMAKE_PREFIX_PATH)
+    list(APPEND CMAKE_PREFIX_PATH ${lumorb_prefix})
+  endif()
+endif()
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -21,7 +21,7 @@
 #include <lumorb/draw/Text.h>
 #include <lumorb/draw/TextField.h>
 #include <lumorb/platform/CInput.h>
-#include <lumorb/platform/CSDL.h>
+#include <lumorb/platform/AssetPath.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/CTimer.h>
 #include <lumorb/platform/Delay.h>
@@ -244,11 +244,7 @@ void Draw(const CView& view, const Game& game, const Best& best, const CImage& s
 // without it.
 bool LoadSheet(CImage& sheet)
 {
-    std::string path = "breakout-sprites.png";
-    if (char* base = sdl.GetBasePath()) {
-        path = base + path;
-        sdl.free(base);
-    }
+    const std::string path = AssetPath("breakout-sprites.png");
     std::string error;
     if (LoadImageFile(path.c_str(), sheet, error)) return true;
     std::printf("%s\n", error.c_str());

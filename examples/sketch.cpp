@@ -34,7 +34,7 @@
 #include <lumorb/draw/Text.h>
 #include <lumorb/platform/CFrameClock.h>
 #include <lumorb/platform/CInput.h>
-#include <lumorb/platform/CSDL.h>
+#include <lumorb/platform/AssetPath.h>
 #include <lumorb/platform/CScreen.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
@@ -175,11 +175,7 @@ void Say(const std::string& line)
 // nothing) when it cannot be read, after saying why.
 CImage LoadStamp()
 {
-    std::string path = kStampFile;
-    if (char* base = sdl.GetBasePath()) {
-        path = base + path;
-        sdl.free(base);
-    }
+    const std::string path = AssetPath(kStampFile);
     CImage stamp;
     std::string error;
     if (!LoadImageFile(path.c_str(), stamp, error)) Say(error);

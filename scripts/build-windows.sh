@@ -9,7 +9,8 @@
 #
 # Usage: scripts/build-windows.sh [BUILD-DIR]   (default build-windows)
 #   BUILD-DIR/lumorb.exe, BUILD-DIR/examples/*.exe   the programs
-#   BUILD-DIR/prefix/                                the installed framework
+#   BUILD-DIR/prefix/                                the installed framework, with
+#                                                    every library it needs
 #   BUILD-DIR/packages/lumorb-<version>-win64.zip    the ZIP
 # Compiler warnings are errors. LUMORB_JOBS sets the parallel jobs (2).
 set -euo pipefail
@@ -31,6 +32,12 @@ cmake -S . -B "$build" "${generator[@]}" --toolchain cmake/x86_64-w64-mingw32.cm
   -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_INSTALL_PREFIX="$PWD/$build/prefix" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --parallel "$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
+# The framework's prefix for MinGW programs holds every library it needs as
+# well, with their CMake packages, DLLs and licences, and the toolchain file:
+# that one prefix builds any program.
+rm -rf "$build/prefix" && mkdir -p "$build/prefix"
+IFS=';' read -ra dependency_prefixes <<<"$prefixes"
+for dir in "${dependency_prefixes[@]}"; do cp -a "$dir/." "$build/prefix/"; done
 cmake --install "$build" >"$build/install.log" 2>&1 || { cat "$build/install.log"; exit 1; }
 (cd "$build" && cpack -G ZIP >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 ls "$build"/packages/*.zip

@@ -120,6 +120,50 @@ kill -TERM $sun
 status=0
 wait $sun || status=$?
 ((status == 0)) || { cat "$tmp/quickstart/out"; fail "the quick-start program ended with status $status after SIGTERM"; }
+echo "Package test: the README's own program, built with its Linux command"
+# The section's program and CMake file in a folder of their own, built with
+# the section's first command against the framework installed above; it
+# shows its picture, read beside it, and ends with status 0 on SIGTERM.
+source tests/e2e/own_program.sh
+own_program_folder "$tmp/own"
+command=$(own_program_command 1)
+(cd "$tmp/own" && LUMORB=$tmp/prefix quiet "$tmp/own.log" bash -c "$command")
+(
+  # (set -e does not hold in a subshell whose status is tested: each step
+  # says itself when it fails.)
+  source tests/e2e/xvfb.sh
+  x_setup
+  x_start_server || exit 1
+  cd "$tmp/own"
+  x_start_demo env SDL_VIDEODRIVER=x11 build/sun
+  x_wait_window Sun || exit 1
+  own_program_wait_picture "$X_WINDOW" || exit 1
+  kill -TERM "$X_DEMO"
+  x_wait_exit "$X_DEMO" "$X_TIMEOUT" || exit 1
+  ((X_STATUS == 0)) || x_fail "the program ended with status $X_STATUS after SIGTERM" "$X_TMP/out" || exit 1
+) || fail "the README's own program on Linux"
+echo "Package test: lumorb_add_program's assets keep their folder; a missing one is an error"
+mkdir -p "$tmp/assets/images" "$tmp/assets-outside"
+cp tests/consumer/main.cpp "$tmp/assets/"
+cp examples/sketch-stamp.png "$tmp/assets/images/stamp.png"
+cp examples/breakout-sprites.png "$tmp/assets-outside/sheet.png"
+cat >"$tmp/assets/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(assets LANGUAGES CXX)
+find_package(Lumorb 0.3 CONFIG REQUIRED)
+lumorb_add_program(assets SOURCES main.cpp ASSETS images/stamp.png $tmp/assets-outside/sheet.png \${EXTRA})
+EOF
+quiet "$tmp/assets.log" cmake -S "$tmp/assets" -B "$tmp/assets/build" -DCMAKE_PREFIX_PATH="$tmp/prefix"
+quiet "$tmp/assets.log" cmake --build "$tmp/assets/build"
+cmp -s "$tmp/assets/images/stamp.png" "$tmp/assets/build/images/stamp.png" &&
+  cmp -s "$tmp/assets-outside/sheet.png" "$tmp/assets/build/sheet.png" ||
+  fail "lumorb_add_program put the assets elsewhere: $(cd "$tmp/assets/build" && find . -name '*.png')"
+if cmake -S "$tmp/assets" -B "$tmp/assets/build" -DEXTRA=missing.png >"$tmp/assets-missing.log" 2>&1 ||
+  ! grep -q "no asset $tmp/assets/missing.png" "$tmp/assets-missing.log"; then
+  cat "$tmp/assets-missing.log"
+  fail "lumorb_add_program took a missing asset"
+fi
+
 headers=$(cd src && ls draw/*.h platform/*.h math/*.h)
 [[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h) == "$headers" ]] ||
   fail "installed headers differ from src/draw, src/platform and src/math"
@@ -186,6 +230,7 @@ expected_dev=$(
     printf '%s\n' "$lib/liblumorb.a" "$lib/pkgconfig/lumorb.pc" \
       "$lib/cmake/Lumorb/LumorbConfig.cmake" "$lib/cmake/Lumorb/LumorbConfigVersion.cmake" \
       "$lib/cmake/Lumorb/LumorbTargets.cmake" "$lib/cmake/Lumorb/LumorbTargets-release.cmake" \
+      "$lib/cmake/Lumorb/LumorbProgram.cmake" \
       ./usr/share/doc/liblumorb-dev/copyright ./usr/share/doc/liblumorb-dev/changelog.gz
   } | sort
 )

@@ -4,7 +4,9 @@
 # (tests/web/run.mjs): the demo's canvas must equal the native exact picture
 # of the balls the page drew, the sketch must draw, stamp, save and quit on
 # the mouse and keyboard, a program built on the installed framework with
-# its usual CMake file (tests/consumer) must pass its own checks, and no page
+# its usual CMake file (tests/consumer) must pass its own checks, the
+# README's own program built with the README's web command must show its
+# picture and end with status 0 on Escape, and no page
 # may log an error. Last, the field pass in the browser must take at most
 # twice native SSE4's time (scripts/bench-web.sh --check).
 #
@@ -38,7 +40,18 @@ export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANIT
   cmake --build "$consumer/build"
 } >"$consumer/build.log" 2>&1 || { cat "$consumer/build.log"; exit 1; }
 
+# The README's own program, built in a new folder with the README's web
+# command against the prefix alone, in a plain environment: the package
+# itself sets what emcc needs.
+source "$root/tests/e2e/own_program.sh"
+own=$web/own
+rm -rf "$own"
+own_program_folder "$own"
+command=$(own_program_command 2)
+(cd "$own" && env -u NODE_PATH -u EMSDK_PYTHON -u EMCC_SKIP_SANITY_CHECK LUMORB_WEB="$web/prefix" \
+  bash -c "$command") >"$own.log" 2>&1 || { cat "$own.log"; echo "the README's web command failed"; exit 1; }
+
 node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
-  "$consumer/build"
+  "$consumer/build" "$own/build-web" "$(own_program_sun_colour)"
 
 "$root/scripts/bench-web.sh" --check 15 "$web" "$native"

@@ -9,6 +9,10 @@
 #     the demo and the sketch below run from it, unpacked, as on Windows;
 #   - the demo: its window shows, bit for bit, the field of the balls it
 #     drew, and closing the window (wmctrl) ends it with status 0;
+#   - the README's own program built with its Windows command: its ZIP,
+#     unpacked, imports only Windows' own DLLs and its own (no zlib1.dll),
+#     runs in a clean Wine prefix, shows its picture and ends with status 0
+#     when its window is closed;
 #   - the sketch (tests/e2e/sketch_e2e.sh): lines, inks, the stamp, saving
 #     the page, which equals the window, a failed save, Escape, closing.
 # Wine's prefix is private and kept in ~/.cache/lumorb/windows.
@@ -101,8 +105,60 @@ for program in "$unpacked"/*.exe; do
 done
 echo "  it holds the programs, their DLLs and files, and the licences"
 
-echo "Demo under Wine"
+echo "The README's own program, as a ZIP in a clean Wine prefix"
+# Built in a new folder with the README's Windows command against the
+# framework's prefix alone, packed by cpack; unpacked, it runs in a Wine
+# prefix of its own, never used for anything else. Everything it loads is
+# Windows' own or in the ZIP: Wine has a zlib1.dll, which Windows lacks,
+# but Debian's Wine needs it itself (its user32.dll imports it), so that no
+# binary of the ZIP imports or names it is checked instead.
+source tests/e2e/own_program.sh
+own=$X_TMP/own
+own_program_folder "$own"
+command=$(own_program_command 3)
+(cd "$own" && LUMORB_WINDOWS="$build/prefix" bash -c "$command") >"$own.log" 2>&1 ||
+  x_fail "the README's Windows command failed" "$own.log"
+own_zip=$(ls "$own"/build-windows/sun*-win64.zip 2>/dev/null | head -1)
+[[ -n $own_zip ]] || x_fail "cpack made no ZIP" "$own.log"
+mkdir "$X_TMP/own-unpacked"
+(cd "$X_TMP/own-unpacked" && cmake -E tar xf "$own_zip")
+own_dir=$X_TMP/own-unpacked/$(basename "$own_zip" .zip)
+for file in sun.exe sun.png SDL2.dll licenses/lumorb/LICENSE.txt licenses/SDL2/LICENSE.txt \
+  licenses/libpng/LICENSE licenses/zlib/copyright licenses/mingw-w64/copyright; do
+  [[ -f $own_dir/$file ]] || x_fail "the program's ZIP has no $file"
+done
+clean_prefix=$cache/wineprefix-clean-$(wine --version | tr -c 'A-Za-z0-9.\n-' _)
+if [[ ! -d $clean_prefix ]]; then
+  tmp=$(mktemp -d "$cache/.wineprefix.XXXXXX")
+  WINEPREFIX=$tmp DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
+  WINEPREFIX=$tmp wineserver -w
+  mv "$tmp" "$clean_prefix"
+fi
+# Each DLL that a program or DLL of the ZIP imports lies in the ZIP or is
+# one of Windows' own; zlib1.dll, libstdc++, libgcc and winpthreads are
+# not, though Wine has some of them.
+for binary in "$own_dir"/*.exe "$own_dir"/*.dll; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
+    [[ -f $own_dir/$dll ]] && continue
+    [[ ${dll,,} != zlib1.dll && ${dll,,} != lib* && -f $clean_prefix/drive_c/windows/system32/${dll,,} ]] ||
+      x_fail "$(basename "$binary") needs $dll, which neither the ZIP nor Windows has"
+  done
+  # Nor loaded by name at run time.
+  ! grep -qai 'zlib1\.dll' "$binary" || x_fail "$(basename "$binary") names zlib1.dll"
+done
 x_start_wm
+x_start_demo env WINEPREFIX="$clean_prefix" wine "$own_dir/sun.exe"
+x_wait_window Sun
+own_program_wait_picture "$X_WINDOW"
+x__managed_sun() { wmctrl -l | grep -q " Sun\$"; }
+x_wait_for "$X_TIMEOUT" x__managed_sun || x_fail "the window manager does not list \"Sun\""
+wmctrl -c Sun
+x_wait_exit "$X_DEMO" "$X_TIMEOUT"
+expect_eq "$X_STATUS" 0 "the program's exit status after closing its window"
+WINEPREFIX=$clean_prefix wineserver -k >/dev/null 2>&1 || true
+echo "  its ZIP holds what it loads; unpacked, it shows its picture and ends with status 0"
+
+echo "Demo under Wine"
 title="Lumorb 4"
 first_second=$(date +%s)
 x_start_demo wine "$unpacked/lumorb.exe"

@@ -146,6 +146,34 @@ struct CFont::Impl {
         return slot.value;
     }
 
+    // Calls ink(glyph, gx, gy) for each character of utf8 in order, with the
+    // top-left corner (gx, gy) of the glyph's cropped ink when the text's
+    // first line has its top-left corner at (x, y): pens advance by the
+    // advances and kerning, '\n' starts a line lineSkip lower.
+    template <class Ink>
+    void Walk(std::string_view utf8, int64_t x, int64_t y, Ink&& ink)
+    {
+        int64_t penX = x, lineTop = y;
+        uint32_t previous = 0;
+        const Glyph* previousGlyph = nullptr;
+        for (size_t pos = 0; pos < utf8.size();) {
+            uint32_t cp = DecodeUtf8(utf8, pos);
+            if (cp == '\n') {
+                penX = x;
+                lineTop += lineSkip;
+                previousGlyph = nullptr;
+                continue;
+            }
+            if (cp == kUtf8Malformed) cp = kReplacementCharacter;
+            const Glyph& g = Find(cp);
+            if (previousGlyph != nullptr) penX += Kerning(previous, *previousGlyph, cp, g);
+            previous = cp;
+            previousGlyph = &g;
+            ink(g, penX + g.left, lineTop + g.top);
+            penX += g.advance;
+        }
+    }
+
     // SDL2_ttf renders one glyph as a line of text: white, alpha the
     // coverage, on a surface whose left column is the pen position or the
     // ink's left edge if that lies further left, and whose top row is the
@@ -225,34 +253,16 @@ void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_
 {
     const CRect vis = view.Visible();
     if (!font.impl_ || vis.Empty() || view.pixels == nullptr || color.A() == 0) return;
-    CFont::Impl& f = *font.impl_;
     // Cover to alpha, once per call rather than once per pixel.
     std::array<uint8_t, 256> alphaOf;
     for (uint32_t c = 0; c < 256; ++c) alphaOf[c] = uint8_t(DivRound255(c * color.A()));
     const CColor opaque(color.R(), color.G(), color.B(), 255);
 
-    int64_t penX = x, lineTop = y;
-    uint32_t previous = 0;
-    const Glyph* previousGlyph = nullptr;
-    for (size_t pos = 0; pos < utf8.size();) {
-        uint32_t cp = DecodeUtf8(utf8, pos);
-        if (cp == '\n') {
-            penX = x;
-            lineTop += f.lineSkip;
-            previousGlyph = nullptr;
-            continue;
-        }
-        if (cp == kUtf8Malformed) cp = kReplacementCharacter;
-        const Glyph& g = f.Find(cp);
-        if (previousGlyph != nullptr) penX += f.Kerning(previous, *previousGlyph, cp, g);
-        previous = cp;
-        previousGlyph = &g;
-        const int64_t gx = penX + g.left, gy = lineTop + g.top;
-        penX += g.advance;
+    font.impl_->Walk(utf8, x, y, [&](const Glyph& g, int64_t gx, int64_t gy) {
         // The glyph's ink clipped to vis, in glyph coordinates.
         const int64_t cx0 = std::max<int64_t>(0, vis.x0 - gx), cx1 = std::min<int64_t>(g.width, vis.x1 - gx);
         const int64_t cy0 = std::max<int64_t>(0, vis.y0 - gy), cy1 = std::min<int64_t>(g.height, vis.y1 - gy);
-        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        if (cx0 >= cx1 || cy0 >= cy1) return;
         for (int64_t cy = cy0; cy < cy1; ++cy) {
             const uint8_t* cover = g.coverage.data() + cy * g.width;
             CColor* row = view.pixels + (gy + cy) * view.width + gx;
@@ -264,7 +274,7 @@ void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_
                     row[cx] = BlendOver(row[cx], CColor(color.R(), color.G(), color.B(), a));
             }
         }
-    }
+    });
 }
 
 CSize TextSize(CFont& font, std::string_view utf8)
@@ -292,4 +302,18 @@ CSize TextSize(CFont& font, std::string_view utf8)
     }
     widest = std::max(widest, width);
     return {int32_t(std::min<int64_t>(widest, INT32_MAX)), int32_t(std::min<int64_t>(lines * f.lineSkip, INT32_MAX))};
+}
+
+CRect TextInkBox(CFont& font, std::string_view utf8)
+{
+    if (!font.impl_) return {};
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    font.impl_->Walk(utf8, 0, 0, [&](const Glyph& g, int64_t gx, int64_t gy) {
+        if (g.width == 0) return;
+        x0 = std::min(x0, gx), x1 = std::max(x1, gx + g.width);
+        y0 = std::min(y0, gy), y1 = std::max(y1, gy + g.height);
+    });
+    if (x0 >= x1) return {};
+    const auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamp(x0), clamp(y0), clamp(x1), clamp(y1)};
 }

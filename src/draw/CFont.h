@@ -54,6 +54,7 @@ private:
     friend void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_view utf8,
                          CColor color);
     friend CSize TextSize(CFont& font, std::string_view utf8);
+    friend CRect TextInkBox(CFont& font, std::string_view utf8);
 
     std::unique_ptr<Impl> impl_;
 };
@@ -88,3 +89,16 @@ void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_
 // reach a little past them (an italic's overhang, a negative side bearing
 // such as DejaVu Sans's 'T', one pixel left of its pen position at 16 px).
 CSize TextSize(CFont& font, std::string_view utf8);
+
+// The ink's box: the smallest rectangle holding every pixel to which
+// DrawText(view, font, x, y, utf8, color) gives coverage (with an opaque
+// colour, every pixel it blends), relative to (x, y), on a view large
+// enough; each side of the box has such a pixel. It may reach left of 0 or
+// past TextSize's box (see above), and leaves out the space above and below
+// the letters, so
+//   DrawText(view, font, cx - (box.x0 + box.x1) / 2, cy - (box.y0 + box.y1) / 2, ...)
+// centres the letters themselves on (cx, cy). Glyphs are rendered and
+// kept as by DrawText. Text with no ink (the empty string, only blanks and
+// '\n's) and a font not loaded give the empty CRect{}; coordinates are
+// clamped to the int32 range.
+CRect TextInkBox(CFont& font, std::string_view utf8);

@@ -5,6 +5,7 @@
 #include "draw/detail/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 
@@ -46,6 +47,31 @@ void DrawGlyph(const CView& view, const CRect& vis, int32_t g, int64_t cx, int64
             for (int64_t y = y0; y < y1; ++y, row += view.width) FillSpan(row, int32_t(x1 - x0), color, mode);
         }
     }
+}
+
+// The ink of glyph g within its cell, columns x0 <= c < x1 and rows
+// y0 <= r < y1; empty for a blank glyph.
+struct GlyphInk {
+    int32_t x0 = kFontCellWidth, y0 = kFontCellHeight, x1 = 0, y1 = 0;
+};
+
+const GlyphInk& InkOf(int32_t g)
+{
+    static const auto table = [] {
+        std::array<GlyphInk, kFontGlyphCount> t{};
+        for (int32_t i = 0; i < kFontGlyphCount; ++i)
+            for (int32_t r = 0; r < kFontCellHeight; ++r) {
+                const uint32_t bits = kFontGlyphs[i][r];
+                if (bits == 0) continue;
+                GlyphInk& k = t[size_t(i)];
+                k.x0 = std::min(k.x0, int32_t(std::countr_zero(bits)));
+                k.x1 = std::max(k.x1, int32_t(std::bit_width(bits)));
+                k.y0 = std::min(k.y0, r);
+                k.y1 = r + 1;
+            }
+        return t;
+    }();
+    return table[size_t(g)];
 }
 
 // a * b, or INT32_MAX when that is larger; a, b >= 0.
@@ -101,4 +127,30 @@ CSize TextSize(std::string_view utf8, int32_t scale)
     }
     return {SaturatedProduct(longest, int64_t(kFontCellWidth) * scale),
             SaturatedProduct(lines, int64_t(kFontCellHeight) * scale)};
+}
+
+CRect TextInkBox(std::string_view utf8, int32_t scale)
+{
+    if (scale < 1) return {};
+    // In glyph pixels from the first cell's corner; scaled at the end.
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    int64_t column = 0, line = 0;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const int32_t g = NextGlyph(utf8, pos);
+        if (g == kNewline) {
+            column = 0;
+            ++line;
+            continue;
+        }
+        const GlyphInk& ink = InkOf(g);
+        if (ink.x0 < ink.x1) {
+            const int64_t cx = column * kFontCellWidth, cy = line * kFontCellHeight;
+            x0 = std::min(x0, cx + ink.x0), x1 = std::max(x1, cx + ink.x1);
+            y0 = std::min(y0, cy + ink.y0), y1 = std::max(y1, cy + ink.y1);
+        }
+        ++column;
+    }
+    if (x0 >= x1) return {};
+    return {SaturatedProduct(x0, scale), SaturatedProduct(y0, scale), SaturatedProduct(x1, scale),
+            SaturatedProduct(y1, scale)};
 }

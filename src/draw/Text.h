@@ -51,3 +51,14 @@ void DrawText(const CView& view, int32_t x, int32_t y, std::string_view utf8, CC
 // adds an empty line ("A\n" is one cell wide and two high). scale < 1
 // gives 0 x 0; a side past INT32_MAX is INT32_MAX.
 CSize TextSize(std::string_view utf8, int32_t scale = 1);
+
+// The ink's box: the smallest rectangle holding every pixel that
+// DrawText(view, x, y, utf8, color, scale) writes on a view large enough,
+// relative to (x, y): those pixels lie in x + box.x0 <= px < x + box.x1,
+// y + box.y0 <= py < y + box.y1, and each side of the box has one. Unlike
+// TextSize's cells it leaves out blank rows and columns, so
+//   DrawText(view, cx - (box.x0 + box.x1) / 2, cy - (box.y0 + box.y1) / 2, ...)
+// centres the letters themselves on (cx, cy). Text that draws nothing (the
+// empty string, only blanks and '\n's, scale < 1) gives the empty CRect{}.
+// A coordinate past INT32_MAX is INT32_MAX.
+CRect TextInkBox(std::string_view utf8, int32_t scale = 1);

@@ -132,6 +132,32 @@ TEST(TrueTypeFont, TextSizeBoundsTheInk)
     EXPECT_EQ(TextSize(font, "ab\nabc").width, TextSize(font, "abc").width);
 }
 
+// The ink box against the pixels DrawText covers (white on transparent
+// black: each covered pixel's alpha is its coverage, above 0).
+TEST(TrueTypeFont, TextInkBoxBoundsExactlyTheCoveredPixels)
+{
+    CFont font = Loaded(kSans, 16);
+    const std::string texts[] = {"Hello", "T", "Two\nlines, the second longer", "gjpqy\n\nAfter an empty line",
+                                 "  .  ", "\n\n-", "AV \xFF"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const CSize size = TextSize(font, text);
+        const int32_t x = 10, y = 7;
+        const CImage image = Coverage(font, text, size.width + 20, size.height + 20, x, y);
+        const CRect box = TextInkBox(font, text);
+        EXPECT_EQ((CRect{box.x0 + x, box.y0 + y, box.x1 + x, box.y1 + y}), Touched(image, kClear));
+        // Within the lines' boxes from top to bottom (a diaeresis may touch
+        // the first line's top).
+        EXPECT_GE(box.y0, 0);
+        EXPECT_LE(box.y1, size.height);
+    }
+    // DejaVu Sans's 'T' reaches a pixel left of its pen position at 16 px.
+    EXPECT_EQ(TextInkBox(font, "T").x0, -1);
+    for (const char* blank : {"", " ", "\n", " \n  "}) EXPECT_EQ(TextInkBox(font, blank), CRect{}) << '"' << blank << '"';
+    CFont none;
+    EXPECT_EQ(TextInkBox(none, "Hello"), CRect{});
+}
+
 TEST(TrueTypeFont, KerningPullsAVTogether)
 {
     CFont font = Loaded(kSans, 32);

@@ -253,8 +253,8 @@ const char* SDL_GetHint(const char* name)
 
 char* SDL_GetBasePath(void)
 {
-    Record("SDL_GetBasePath");
-    return fake::FakeBasePath();
+    // Null, as when SDL2 cannot tell the folder, when failing names it.
+    return Record("SDL_GetBasePath") ? nullptr : fake::FakeBasePath();
 }
 
 void SDL_free(void* mem)

@@ -85,7 +85,8 @@ std::vector<Call> CallsTo(const std::string& name);
 SDL_Window* FakeWindow();
 SDL_Renderer* FakeRenderer();
 SDL_Texture* FakeTexture();
-// What SDL_GetBasePath hands out; SDL_free only records it.
+// What SDL_GetBasePath hands out (null when failing names it); SDL_free
+// only records it.
 char* FakeBasePath();
 // The handle SDL_GameControllerOpen hands out for device index i (0 .. 15).
 SDL_GameController* FakeController(int i);

@@ -128,6 +128,76 @@ TEST(BuiltInFont, TextSize)
         EXPECT_EQ(TextSize(c.text, c.scale), c.size) << '"' << c.text << "\" scale " << c.scale;
 }
 
+// The ink box against the pixels DrawText writes: drawn at (x, y) into a
+// picture with room around the cells, the touched pixels' bounds are the
+// box moved by (x, y).
+TEST(BuiltInFont, TextInkBoxBoundsExactlyTheDrawnPixels)
+{
+    struct Case {
+        const char* text;
+        int32_t scale;
+    };
+    const Case cases[] = {
+        {"A", 1},
+        {"g", 1},                     // a descender
+        {"\xC3\x89", 1},              // E-acute: an accent over a capital
+        {"  a  ", 1},                 // blanks around the ink count for nothing
+        {"-", 2},
+        {"Two\nlines ,", 1},
+        {"\n\n  .", 3},              // ink only on the third line
+        {"\xE2\x82", 1},              // boxes for a cut sequence
+        {"x\n \n\xC3\xBF", 2},         // y-diaeresis: accent and descender
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" scale " << c.scale);
+        const CSize size = TextSize(c.text, c.scale);
+        const int32_t x = 7, y = 5;
+        CImage image = Blank(size.width + 14, size.height + 10);
+        DrawText(CView(image), x, y, c.text, kInk, c.scale);
+        CRect touched{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int32_t py = 0; py < image.height; ++py)
+            for (int32_t px = 0; px < image.width; ++px)
+                if (At(image, px, py) != kPaper)
+                    touched = {std::min(touched.x0, px), std::min(touched.y0, py), std::max(touched.x1, px + 1),
+                               std::max(touched.y1, py + 1)};
+        const CRect box = TextInkBox(c.text, c.scale);
+        EXPECT_EQ((CRect{box.x0 + x, box.y0 + y, box.x1 + x, box.y1 + y}), touched);
+    }
+}
+
+// The rows the font's layout gives (Text.h): capitals 3-9, lower case 5-9,
+// descenders down to 11, accents from 0, the box over columns 0-4, rows
+// 1-10; and the cases that draw nothing.
+TEST(BuiltInFont, TextInkBoxFollowsTheFontsRows)
+{
+    struct Case {
+        const char* text;
+        int32_t scale;
+        CRect box;
+    };
+    constexpr int32_t big = INT32_MAX / 4;
+    const Case cases[] = {
+        {"\x01", 1, {0, 1, 5, 11}},
+        {"\x01", 3, {0, 3, 15, 33}},
+        {" \x01", 1, {kW, 1, kW + 5, 11}},
+        {"\n\x01", 1, {0, kH + 1, 5, kH + 11}},
+        {"H", 1, {0, 3, 5, 10}},
+        {"x", 1, {0, 5, 5, 10}},
+        {"Hg", 1, {0, 3, kW + 5, 12}},
+        {"\xC3\x89", 1, {0, 0, 5, 10}},
+        {"\x01", big, {0, big, INT32_MAX, INT32_MAX}},  // saturated
+        {"", 1, {}},
+        {" \xC2\xA0\n ", 2, {}},  // blanks only
+        {"A", 0, {}},
+        {"A", -1, {}},
+    };
+    for (const Case& c : cases) {
+        const CRect box = TextInkBox(c.text, c.scale);
+        EXPECT_EQ(box, c.box) << '"' << c.text << "\" scale " << c.scale << ": " << box.x0 << ',' << box.y0 << ','
+                              << box.x1 << ',' << box.y1;
+    }
+}
+
 // Each byte of malformed UTF-8 draws one box; characters the font lacks
 // draw one box each, whatever their length.
 TEST(BuiltInFont, MalformedAndMissingCharactersDrawBoxes)

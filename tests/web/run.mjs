@@ -2,12 +2,15 @@
 // is loaded from a server on 127.0.0.1 and checked; any console error, page
 // error or failed request fails its page.
 //
-// Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR
+// Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR [OWN-DIR OWN-SUN]
 //   NODE-MODULES-DIR holds puppeteer-core; FIELD-IMAGE is the native
 //   tests/e2e/field_image, which renders the exact picture of given balls;
 //   CONSUMER-DIR holds tests/consumer built on the installed framework, as
 //   emcc makes a program by default (consumer.js and consumer.wasm), served
-//   under /consumer/ with a page of this file's that hosts it.
+//   under /consumer/ with a page of this file's that hosts it. OWN-DIR holds
+//   the README's own program built with its web command (sun.html, emcc's
+//   own page), served under /own/; OWN-SUN is its picture's middle colour,
+//   RRGGBB.
 //   Ends with the line "N passed, N failed" and exits non-zero on a failure.
 // Or:    node run.mjs SITE-DIR NODE-MODULES-DIR --print PAGE
 //   Prints what PAGE (such as field_time.html?ROUNDS=9) writes on the
@@ -20,7 +23,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 
-const [siteDir, nodeModules, fieldImage, fourth] = process.argv.slice(2);
+const [siteDir, nodeModules, fieldImage, fourth, ownDir, ownSun] = process.argv.slice(2);
 const printPage = fourth;
 const consumerDir = fourth;
 const puppeteer = createRequire(join(resolve(nodeModules), 'x.js'))('puppeteer-core');
@@ -43,10 +46,17 @@ const server = createServer((request, response) => {
     response.end(consumerPage);
     return;
   }
+  if (path === '/favicon.ico') {
+    response.writeHead(204);
+    response.end();
+    return;
+  }
   try {
     const body = path.startsWith('/consumer/')
       ? readFileSync(join(consumerDir, path.slice('/consumer/'.length)))
-      : readFileSync(join(siteDir, path));
+      : path.startsWith('/own/')
+        ? readFileSync(join(ownDir, path.slice('/own/'.length)))
+        : readFileSync(join(siteDir, path));
     response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' });
     response.end(body);
   } catch {
@@ -357,6 +367,38 @@ async function checkRocks(page) {
   return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
 }
 
+// The README's own program on emcc's own page: its canvas shows the buffer
+// at a whole scale, centred, with the background and the picture packed
+// into the page (sun.png's middle pixel at (159, 89)); Escape ends it with
+// status 0.
+async function checkOwnProgram(page) {
+  const sun = parseInt(ownSun, 16);
+  const deadline = Date.now() + 30000;
+  let why = 'no frame yet';
+  for (;;) {
+    if (Date.now() > deadline) throw new Error(why);
+    await frames(page, 2);
+    const picture = await canvasPixels(page);
+    const scale = Math.min(Math.floor(picture.width / 320), Math.floor(picture.height / 180));
+    if (scale < 1) {
+      why = `the canvas is ${picture.width} x ${picture.height}`;
+      continue;
+    }
+    const left = (picture.width - 320 * scale) >> 1;
+    const top = (picture.height - 180 * scale) >> 1;
+    const at = (x, y) => pixelAt(picture, left + x * scale + (scale >> 1), top + y * scale + (scale >> 1));
+    if (at(20, 170) !== 0x181c38 || at(159, 89) !== sun) {
+      why = `background ${hex(at(20, 170))} (expected #181c38), sun ${hex(at(159, 89))} (expected ${hex(sun)})`;
+      continue;
+    }
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.exitStatus !== undefined, { timeout: 10000 });
+    const status = await page.evaluate(() => window.exitStatus);
+    if (status !== 0) throw new Error(`the program exited with status ${status}`);
+    return `${picture.width} x ${picture.height} canvas shows the picture at scale ${scale}; Escape ends it with status 0`;
+  }
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -375,6 +417,7 @@ const pages = [
   { name: 'rocks', url: 'rocks.html', check: checkRocks },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
 ];
+if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 
 // -- The browser: Debian's Chromium, software WebGL, nothing from the network.
 const profile = mkdtempSync(join(tmpdir(), 'lumorb-chromium-'));
@@ -429,6 +472,21 @@ for (const entry of pages) {
     };
   });
   if (entry.gamepads) await page.evaluateOnNewDocument(fakeGamepads);
+  // emcc's own page defines Module itself: its exit status is kept by
+  // adding onExit to the Module it makes.
+  if (entry.keepExitStatus) {
+    await page.evaluateOnNewDocument(() => {
+      let module;
+      Object.defineProperty(window, 'Module', {
+        configurable: true,
+        get: () => module,
+        set: (value) => {
+          module = value;
+          module.onExit = (status) => { window.exitStatus = status; };
+        },
+      });
+    });
+  }
   if (entry.frozenClock) {
     await page.evaluateOnNewDocument((ms) => {
       Date.now = () => ms;

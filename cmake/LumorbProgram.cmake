@@ -1,0 +1,130 @@
+# lumorb_add_program: a program on the framework, built the same way for
+# Linux, for the web and for Windows. Part of the CMake package
+# (find_package(Lumorb) defines it) and used by the project's own programs.
+#
+# lumorb_add_program(<name> SOURCES <file>... [ASSETS <file>...]
+#                    [OUTPUT_NAME <file name>] [TITLE <title>] [TEXT <text>])
+#
+# Builds the executable <name> (its file named OUTPUT_NAME if given) from
+# SOURCES, linked with Lumorb::framework (and SDL2main where SDL2 has one).
+# ASSETS are files the program reads, found with AssetPath
+# (<lumorb/platform/AssetPath.h>): a relative path is taken from the
+# current source folder and keeps that path beside the program
+# (ASSETS images/sun.png is AssetPath("images/sun.png")); an absolute one
+# goes beside it by its file name. A changed asset relinks the program, so
+# it is copied or packed again. Then:
+#   Linux      the assets are copied beside the program in the build folder;
+#   the web    (emcmake) the program is a page, <file name>.html with its
+#              .js and .wasm, its assets packed into the page's files at
+#              "/", which is AssetPath's folder there; when main returns, the
+#              program ends;
+#   Windows    (MinGW) the assets are copied beside the program, and
+#              `cmake --install` and `cpack` put the program, its assets and
+#              the DLLs it loads (SDL2.dll and the like; the C++ runtime and
+#              zlib are linked in) into one folder, with the licences of the
+#              libraries in licenses/: cpack makes <project>-<version>-win64.zip
+#              of it, which runs on Windows with nothing else installed.
+#              A project that includes CPack itself keeps its own settings.
+# TITLE and TEXT name and describe the page in this project's own site.
+include_guard(GLOBAL)
+
+function(lumorb_add_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME;TITLE;TEXT" "SOURCES;ASSETS")
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "lumorb_add_program(${name}): no SOURCES given")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "lumorb_add_program(${name}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  target_link_libraries(${name} PRIVATE Lumorb::framework)
+  if(TARGET SDL2::SDL2main)
+    target_link_libraries(${name} PRIVATE SDL2::SDL2main)
+  endif()
+
+  # In this project's own build, install() options for the programs (the
+  # Windows ZIP's component); another project installs them plainly.
+  set(install_options ${LUMORB_PROGRAM_INSTALL_OPTIONS})
+  foreach(asset IN LISTS ARG_ASSETS)
+    if(IS_ABSOLUTE "${asset}")
+      set(file ${asset})
+      get_filename_component(where ${asset} NAME)
+    else()
+      set(file ${CMAKE_CURRENT_SOURCE_DIR}/${asset})
+      set(where ${asset})
+    endif()
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "lumorb_add_program(${name}): no asset ${file}")
+    endif()
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
+    if(EMSCRIPTEN)
+      target_link_options(${name} PRIVATE "SHELL:--preload-file ${file}@/${where}")
+    else()
+      get_filename_component(folder ${where} DIRECTORY)
+      add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${name}>/${folder}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} $<TARGET_FILE_DIR:${name}>/${where}
+        VERBATIM)
+      if(WIN32)
+        install(FILES ${file} DESTINATION ./${folder} ${install_options})
+      endif()
+    endif()
+  endforeach()
+
+  if(EMSCRIPTEN)
+    if(COMMAND lumorb_web_page)
+      # This project's site: its page template and index.
+      if(NOT ARG_TITLE)
+        set(ARG_TITLE ${name})
+      endif()
+      lumorb_web_page(${name} TITLE "${ARG_TITLE}" TEXT "${ARG_TEXT}")
+    else()
+      # emcc's own page around the canvas. Lumorb::framework brings
+      # -sMINIFY_HTML=0, which the page needs with Debian's emcc.
+      set_target_properties(${name} PROPERTIES SUFFIX .html)
+      target_link_options(${name} PRIVATE -sEXIT_RUNTIME=1)
+    endif()
+  elseif(WIN32)
+    install(TARGETS ${name} RUNTIME DESTINATION . ${install_options})
+    install(FILES $<TARGET_RUNTIME_DLLS:${name}> DESTINATION . ${install_options})
+    if(NOT DEFINED LUMORB_PROGRAM_INSTALL_OPTIONS)
+      lumorb__program_package()
+    endif()
+  endif()
+endfunction()
+
+# Once per project, for another project's Windows programs: the licences
+# the framework's prefix carries (its own and its libraries') into the
+# installed folder, and a ZIP package made by cpack unless the project
+# includes CPack itself.
+function(lumorb__program_package)
+  get_property(done GLOBAL PROPERTY LUMORB_PROGRAM_PACKAGE)
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY LUMORB_PROGRAM_PACKAGE ON)
+  if(LUMORB_PREFIX AND IS_DIRECTORY ${LUMORB_PREFIX}/share/licenses)
+    install(DIRECTORY ${LUMORB_PREFIX}/share/licenses/ DESTINATION licenses)
+  endif()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL lumorb__program_cpack)
+endfunction()
+
+# At the end of the top folder's CMakeLists.txt: CPack for a ZIP of one
+# folder, <project>-<version>-win64, unless the project set CPack up itself.
+function(lumorb__program_cpack)
+  if(DEFINED CPACK_OUTPUT_CONFIG_FILE)
+    return()
+  endif()
+  set(package ${CMAKE_PROJECT_NAME})
+  if(CMAKE_PROJECT_VERSION)
+    string(APPEND package -${CMAKE_PROJECT_VERSION})
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${package}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+endfunction()
