@@ -102,7 +102,12 @@ bool CSound::Load(const char* path, std::string& error)
     if (audio.IsOpen()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         if (rw == nullptr) return Fail(error, path, SDL_GetError());
+        // SDL2 reads a WAV file cut short up to the cut unless told not to.
+        const char* const truncation = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
+        const std::string previous = truncation != nullptr ? truncation : "";
+        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
         loaded->chunk = Mix_LoadWAV_RW(rw, 1);
+        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, truncation != nullptr ? previous.c_str() : nullptr);
         if (loaded->chunk == nullptr) return Undecodable(error, path);
         loaded->opening = openings;
     }

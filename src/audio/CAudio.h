@@ -72,7 +72,8 @@ public:
     // one line that names the file and the cause: missing, unreadable, a
     // directory or other file that is not a regular one, empty, too large,
     // or not a sound SDL2_mixer can decode (garbage, truncated, another
-    // format).
+    // format). A WAV file whose data chunk is cut short is refused (its
+    // RIFF size, often wrong in files in the wild, is not checked).
     bool Load(const char* path, std::string& error);
 
     bool Loaded() const;
@@ -98,7 +99,9 @@ public:
     CMusic& operator=(const CMusic&) = delete;
 
     // Reads the whole file at path and opens it for decoding: the formats
-    // of CSound::Load. The same rules for errors and for no open device.
+    // of CSound::Load. The same rules for errors and for no open device,
+    // except that only the file's start is decoded here: music damaged
+    // further on loads and plays up to the damage.
     bool Load(const char* path, std::string& error);
     bool Loaded() const;
 
