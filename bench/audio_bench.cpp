@@ -73,9 +73,9 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& samples)
 
 void BM_Mix16Voices(benchmark::State& state)
 {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
     std::string error;
     if (!audio.Open(error)) {
         state.SkipWithError(error.c_str());

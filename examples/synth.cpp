@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -71,8 +72,8 @@ void Generate(int16_t* samples, int32_t frames)
             if (level == 0) continue;
             double& phase = synth.phase[size_t(n)];
             sum += level * std::sin(phase);
-            phase += 2 * M_PI * 261.6256 * std::exp2(n / 12.0) / synth.rate;
-            if (phase > 2 * M_PI) phase -= 2 * M_PI;
+            phase += 2 * std::numbers::pi * 261.6256 * std::exp2(n / 12.0) / synth.rate;
+            if (phase > 2 * std::numbers::pi) phase -= 2 * std::numbers::pi;
         }
         const auto s = int16_t(std::clamp(std::lround(sum * 6000), -32768L, 32767L));
         samples[2 * i] = samples[2 * i + 1] = s;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -113,10 +114,22 @@ protected:
     {
         dir = MakeTempDir("lumorb-audio");
         ASSERT_FALSE(dir.empty());
-        capture = (dir / "capture.raw").string();
         testing_support::SetEnvironment("SDL_AUDIODRIVER", "disk");
+#ifdef _WIN32
+        // SDL 2.26's disk driver on Windows reads both variables through
+        // one buffer, so the delay's value replaces the file's name: one
+        // value serves as both, a name in the current folder that starts
+        // with the delay.
+        home = fs::current_path();
+        fs::current_path(dir);
+        capture = (dir / "1-capture.raw").string();
+        testing_support::SetEnvironment("SDL_DISKAUDIOFILE", "1-capture.raw");
+        testing_support::SetEnvironment("SDL_DISKAUDIODELAY", "1-capture.raw");
+#else
+        capture = (dir / "capture.raw").string();
         testing_support::SetEnvironment("SDL_DISKAUDIOFILE", capture.c_str());
         testing_support::SetEnvironment("SDL_DISKAUDIODELAY", "1");
+#endif
     }
 
     void TearDown() override
@@ -126,6 +139,7 @@ protected:
         audio.SetMasterVolume(128);
         audio.SetMusicVolume(128);
         std::error_code ignored;
+        if (!home.empty()) fs::current_path(home, ignored);
         fs::remove_all(dir, ignored);
     }
 
@@ -187,6 +201,7 @@ protected:
     }
 
     fs::path dir;
+    fs::path home;  // the folder current before the test, where it changes it
     std::string capture;
     size_t leadFrames = 0;  // the silent frames before the first sound
 };
@@ -436,15 +451,16 @@ TEST_F(AudioTest, PauseGivesSilenceAndKeepsThePlace)
     for (size_t k = gapStart; k < noise.size(); ++k) ASSERT_EQ(got[k + gap], noise[k]) << "frame " << k / 2;
 }
 
-// Other formats through sox: FLAC decodes bit for bit; OGG Vorbis is
-// lossy, so it is compared by its signal-to-noise ratio.
+// Other formats through sox (a Linux tool): FLAC decodes bit for bit; OGG
+// Vorbis is lossy, so it is compared by its signal-to-noise ratio.
+#ifndef _WIN32
 TEST_F(AudioTest, FlacIsExactAndOggIsClose)
 {
     Samples tone(size_t(9600) * 2);
     for (size_t f = 0; f < tone.size() / 2; ++f) {
         const double t = double(f) / kRate;
-        tone[2 * f] = int16_t(std::lround(12000 * std::cos(2 * M_PI * 440 * t) + 3000));
-        tone[2 * f + 1] = int16_t(std::lround(9000 * std::cos(2 * M_PI * 660 * t) - 2000));
+        tone[2 * f] = int16_t(std::lround(12000 * std::cos(2 * std::numbers::pi * 440 * t) + 3000));
+        tone[2 * f + 1] = int16_t(std::lround(9000 * std::cos(2 * std::numbers::pi * 660 * t) - 2000));
     }
     WriteWav(dir / "tone.wav", tone);
     for (const char* format : {"flac", "ogg"}) {
@@ -471,6 +487,7 @@ TEST_F(AudioTest, FlacIsExactAndOggIsClose)
         EXPECT_GT(10 * std::log10(signal / std::max(noise, 1.0)), 30.0);
     }
 }
+#endif
 
 TEST_F(AudioTest, BadFilesAreRefusedAndChangeNothing)
 {
