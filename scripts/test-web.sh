@@ -4,8 +4,9 @@
 # (tests/web/run.mjs): the demo's canvas must equal the native exact picture
 # of the balls the page drew, the sketch must draw, stamp, save and quit on
 # the mouse and keyboard, a program built on the installed framework with
-# its usual CMake file (tests/consumer) must pass its own checks, and no page
-# may log an error. Last, the field pass in the browser must take at most
+# its usual CMake file (tests/consumer) must pass its own checks, the audio
+# probe's page must play what the native probe plays, sample for sample,
+# and no page may log an error. Last, the field pass in the browser must take at most
 # twice native SSE4's time (scripts/bench-web.sh --check).
 #
 # Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
@@ -20,7 +21,7 @@ native=$(realpath -m "${2:-$root/build}")
 if [[ ! -f $native/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON >/dev/null
 fi
-cmake --build "$native" --target lumorb_field_image --parallel 2 >/dev/null
+cmake --build "$native" --target lumorb_field_image lumorb_audio_probe --parallel 2 >/dev/null
 
 # The consumer program, with find_package against the web prefix, as emcc
 # makes a program by default; the test's page hosts it and reads its exit
@@ -39,6 +40,6 @@ export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANIT
 } >"$consumer/build.log" 2>&1 || { cat "$consumer/build.log"; exit 1; }
 
 node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
-  "$consumer/build"
+  "$consumer/build" "$native/tests/audio_probe"
 
 "$root/scripts/bench-web.sh" --check 15 "$web" "$native"
