@@ -29,9 +29,13 @@
 //      b. out = clamp(out + s * v / 128) with v = master * volume / 128;
 //   3. the generator's samples g: out = clamp(out + g * master / 128).
 // So clamping happens after every addition, and a voice at volume 128 with
-// master 128 and no pan adds its samples unchanged. Fades change the
-// music's volume in steps (SDL2_mixer's, every buffer) and follow the same
-// rule at each step.
+// master 128 and no pan adds its samples unchanged.
+//
+// Fades step once a buffer: a fade over ms milliseconds takes
+// n = ceil(ms / d) buffers, d being a buffer's duration in whole
+// milliseconds (21 for 1,024 frames at 48 kHz); in its k-th buffer
+// (k = 1..n) the music plays at mv * k / n fading in, mv * (n - k) / n
+// fading out, and a fade-out stops the music after its n-th buffer.
 
 inline constexpr int32_t kAudioMaxVolume = 128;  // MIX_MAX_VOLUME
 // The most voices CAudio::Open sets up.

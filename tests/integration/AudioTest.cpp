@@ -399,6 +399,46 @@ TEST_F(AudioTest, PausedMusicKeepsItsPlace)
     for (size_t k = gapStart; k < tune.size(); ++k) ASSERT_EQ(got[k + gap], tune[k]) << "frame " << k / 2;
 }
 
+// A fade of 105 ms at 1,024 frames a buffer (21 ms): 5 buffers at 1/5,
+// 2/5, ... of the volume in, then whole, then 4/5 ... 0 out and silence.
+TEST_F(AudioTest, MusicFadesInAndOutOneStepABuffer)
+{
+    Open();
+    Samples tune = Noise(48000, 20000, 19);
+    tune[0] = 30000;  // loud enough to be heard at a fifth of the volume
+    tune[1] = -30000;
+    WriteWav(dir / "tune.wav", tune);
+    CMusic music;
+    std::string error;
+    ASSERT_TRUE(music.Load((dir / "tune.wav").string().c_str(), error)) << error;
+    ASSERT_TRUE(audio.PlayMusic(music, -1, 105));
+    SDL_Delay(100);
+    audio.StopMusic(105);
+    EXPECT_TRUE(audio.MusicPlaying()) << "stopped before its fade";
+    const uint32_t start = SDL_GetTicks();
+    while (audio.MusicPlaying() && SDL_GetTicks() - start < 20000) SDL_Delay(1);
+    SDL_Delay(30);
+    const Samples got = Finish();
+    EXPECT_EQ(leadFrames % kBuffer, 0u) << "the music began inside a buffer";
+    const size_t n = 2 * kBuffer;
+    // Whether buffer b (counted from the music's first) holds the tune at volume v.
+    const auto buffer = [&](size_t b, int32_t v) {
+        if ((b + 1) * n > got.size()) return false;
+        for (size_t i = b * n; i < (b + 1) * n; ++i)
+            if (got[i] != int16_t(tune[i % tune.size()] * v / 128)) return false;
+        return true;
+    };
+    for (size_t b = 0; b < 5; ++b) ASSERT_TRUE(buffer(b, 128 * int32_t(b + 1) / 5)) << "fading in, buffer " << b;
+    size_t out = 5;
+    while (buffer(out, 128)) ++out;
+    EXPECT_GT(out, 10u) << "the fade-out began too early";
+    for (size_t k = 1; k < 5; ++k)
+        ASSERT_TRUE(buffer(out + k - 1, 128 * int32_t(5 - k) / 5)) << "fading out, step " << k;
+    const size_t silent = (out + 4) * n;
+    ASSERT_GE(got.size(), silent + 4096);
+    for (size_t i = silent; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "frame " << i / 2 << " after the fade";
+}
+
 // The generator's samples after the voices, scaled by the master volume,
 // clamped; it starts in the same buffer as a sound started with it.
 TEST_F(AudioTest, GeneratedSamplesAreAddedAfterTheVoices)
