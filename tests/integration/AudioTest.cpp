@@ -617,6 +617,7 @@ TEST(AudioNoDevice, OpenFailsAndEverythingElseIsSilent)
     audio.StopAll();
     audio.Close();
     audio.SetGenerator({});
+    audio.SetMasterVolume(128);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }
