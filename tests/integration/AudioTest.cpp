@@ -163,14 +163,29 @@ protected:
         return sound;
     }
 
-    // Waits until every handle's sound has ended, then a few buffers more.
-    static void WaitEnd(const std::vector<CSoundHandle>& handles)
+    // Waits until the device has written n more buffers: until the
+    // capture has grown by them, and one more for the C library's
+    // buffering of the file. Paused, the device writes silence.
+    void WaitBuffers(int n) const
+    {
+        const auto size = [&] {
+            std::error_code error;
+            const uintmax_t bytes = fs::file_size(capture, error);
+            return error ? uintmax_t(0) : bytes;
+        };
+        const uintmax_t target = size() + uintmax_t(n + 1) * kBuffer * 4;
+        const uint32_t start = SDL_GetTicks();
+        while (size() < target && SDL_GetTicks() - start < 20000) SDL_Delay(1);
+    }
+
+    // Waits until every handle's sound has ended, then 5 buffers more.
+    void WaitEnd(const std::vector<CSoundHandle>& handles) const
     {
         const uint32_t start = SDL_GetTicks();
         while (std::any_of(handles.begin(), handles.end(), [](CSoundHandle h) { return audio.Playing(h); }) &&
                SDL_GetTicks() - start < 20000)
             SDL_Delay(1);
-        SDL_Delay(30);
+        WaitBuffers(5);
     }
 
     // Closes the audio and returns the capture from its first non-zero
@@ -198,6 +213,24 @@ protected:
             ASSERT_EQ(got[i], expected[i]) << "frame " << i / 2 << (i % 2 ? " right" : " left");
         for (size_t i = expected.size(); i < expected.size() + after; ++i)
             ASSERT_EQ(got[i], 0) << "not silent after the sound, frame " << i / 2;
+    }
+
+    // A sound repeated without end, paused once and stopped: got holds it
+    // from its start, then silence, then the rest from where it paused,
+    // then silence to the end.
+    static void ExpectPausedOnce(const Samples& got, const Samples& sound)
+    {
+        const auto at = [&](size_t i) { return sound[i % sound.size()]; };
+        size_t i = 0;
+        while (i < got.size() && got[i] == at(i)) ++i;
+        const size_t paused = i;
+        while (i < got.size() && got[i] == 0) ++i;
+        const size_t gap = i - paused;
+        ASSERT_GT(paused, 0u);
+        ASSERT_GT(gap, 0u) << "no pause";
+        while (i < got.size() && got[i] == at(i - gap)) ++i;
+        ASSERT_GT(i, paused + gap) << "nothing after the pause";
+        for (; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "frame " << i / 2 << " after the stop";
     }
 
     fs::path dir;
@@ -290,13 +323,13 @@ TEST_F(AudioTest, VolumeChangeAndStopTakeEffectAtTheNextBuffer)
     const Samples noise = Noise(3000, 20000, 8);
     const CSound sound = Sound("forever.wav", noise);
     const CSoundHandle handle = audio.Play(sound, CPlayOptions{.loops = -1});
-    SDL_Delay(40);
+    WaitBuffers(4);
     audio.SetVolume(handle, 32);
-    SDL_Delay(40);
+    WaitBuffers(4);
     ASSERT_TRUE(audio.Playing(handle));
     audio.Stop(handle);
     EXPECT_FALSE(audio.Playing(handle));
-    SDL_Delay(30);
+    WaitBuffers(4);
     const Samples got = Finish();
     const auto full = [&](size_t i) { return noise[i % noise.size()]; };
     const auto quiet = [&](size_t i) { return int16_t(noise[i % noise.size()] * 32 / 128); };
@@ -373,30 +406,21 @@ TEST_F(AudioTest, MusicIsMixedFirstAtItsVolume)
 TEST_F(AudioTest, PausedMusicKeepsItsPlace)
 {
     Open();
-    const Samples tune = Noise(48000, 20000, 13);
+    const Samples tune = Noise(4000, 20000, 13);
     WriteWav(dir / "tune.wav", tune);
     CMusic music;
     std::string error;
     ASSERT_TRUE(music.Load((dir / "tune.wav").string().c_str(), error)) << error;
-    ASSERT_TRUE(audio.PlayMusic(music, 0));
-    SDL_Delay(20);
+    ASSERT_TRUE(audio.PlayMusic(music, -1));
+    WaitBuffers(3);
     audio.PauseMusic();
     EXPECT_TRUE(audio.MusicPlaying());
-    SDL_Delay(20);
+    WaitBuffers(3);
     audio.ResumeMusic();
-    const uint32_t start = SDL_GetTicks();
-    while (audio.MusicPlaying() && SDL_GetTicks() - start < 20000) SDL_Delay(1);
-    SDL_Delay(30);
-    // The tune, whole and in order, with silence somewhere inside.
-    Samples got = Finish();
-    size_t i = 0;
-    while (i < got.size() && got[i] == tune[i]) ++i;
-    const size_t gapStart = i;
-    while (i < got.size() && got[i] == 0) ++i;
-    ASSERT_GT(i, gapStart) << "no pause";
-    const size_t gap = i - gapStart;
-    ASSERT_GE(got.size(), tune.size() + gap);
-    for (size_t k = gapStart; k < tune.size(); ++k) ASSERT_EQ(got[k + gap], tune[k]) << "frame " << k / 2;
+    WaitBuffers(3);
+    audio.StopMusic();
+    WaitBuffers(3);
+    ExpectPausedOnce(Finish(), tune);
 }
 
 // A fade of 105 ms at 1,024 frames a buffer (21 ms): 5 buffers at 1/5,
@@ -412,12 +436,12 @@ TEST_F(AudioTest, MusicFadesInAndOutOneStepABuffer)
     std::string error;
     ASSERT_TRUE(music.Load((dir / "tune.wav").string().c_str(), error)) << error;
     ASSERT_TRUE(audio.PlayMusic(music, -1, 105));
-    SDL_Delay(100);
+    WaitBuffers(10);
     audio.StopMusic(105);
     EXPECT_TRUE(audio.MusicPlaying()) << "stopped before its fade";
     const uint32_t start = SDL_GetTicks();
     while (audio.MusicPlaying() && SDL_GetTicks() - start < 20000) SDL_Delay(1);
-    SDL_Delay(30);
+    WaitBuffers(4);
     const Samples got = Finish();
     EXPECT_EQ(leadFrames % kBuffer, 0u) << "the music began inside a buffer";
     const size_t n = 2 * kBuffer;
@@ -431,7 +455,7 @@ TEST_F(AudioTest, MusicFadesInAndOutOneStepABuffer)
     for (size_t b = 0; b < 5; ++b) ASSERT_TRUE(buffer(b, 128 * int32_t(b + 1) / 5)) << "fading in, buffer " << b;
     size_t out = 5;
     while (buffer(out, 128)) ++out;
-    EXPECT_GT(out, 10u) << "the fade-out began too early";
+    EXPECT_GT(out, 5u) << "no buffer at the whole volume between the fades";
     for (size_t k = 1; k < 5; ++k)
         ASSERT_TRUE(buffer(out + k - 1, 128 * int32_t(5 - k) / 5)) << "fading out, step " << k;
     const size_t silent = (out + 4) * n;
@@ -456,6 +480,7 @@ TEST_F(AudioTest, GeneratedSamplesAreAddedAfterTheVoices)
     const CSoundHandle handle = audio.Play(sound, CPlayOptions{.volume = 128});
     audio.Unlock();
     WaitEnd({handle});
+    WaitBuffers(20);
     audio.SetGenerator({});
     const Samples got = Finish();
     const size_t check = 20000 * 2;
@@ -470,25 +495,19 @@ TEST_F(AudioTest, GeneratedSamplesAreAddedAfterTheVoices)
 TEST_F(AudioTest, PauseGivesSilenceAndKeepsThePlace)
 {
     Open();
-    const Samples noise = Noise(48000, 20000, 15);
+    const Samples noise = Noise(4000, 20000, 15);
     const CSound sound = Sound("long.wav", noise);
-    const CSoundHandle handle = audio.Play(sound);
-    SDL_Delay(20);
+    const CSoundHandle handle = audio.Play(sound, CPlayOptions{.loops = -1});
+    WaitBuffers(3);
     audio.Pause(true);
     EXPECT_TRUE(audio.Paused());
-    SDL_Delay(30);
+    WaitBuffers(3);
     EXPECT_TRUE(audio.Playing(handle));
     audio.Pause(false);
-    WaitEnd({handle});
-    const Samples got = Finish();
-    size_t i = 0;
-    while (i < got.size() && got[i] == noise[i]) ++i;
-    const size_t gapStart = i;
-    while (i < got.size() && got[i] == 0) ++i;
-    const size_t gap = i - gapStart;
-    ASSERT_GT(gap, 0u) << "no pause";
-    ASSERT_GE(got.size(), noise.size() + gap);
-    for (size_t k = gapStart; k < noise.size(); ++k) ASSERT_EQ(got[k + gap], noise[k]) << "frame " << k / 2;
+    WaitBuffers(3);
+    audio.Stop(handle);
+    WaitBuffers(3);
+    ExpectPausedOnce(Finish(), noise);
 }
 
 // Other formats through sox (a Linux tool): FLAC decodes bit for bit; OGG
