@@ -3,7 +3,8 @@
 # build under Wine, on a private X server:
 #   - the unit, integration and image tests, through CTest (each test
 #     program runs under Wine; headless on SDL2's dummy video driver and
-#     software renderer);
+#     software renderer; the audio tests on SDL2's disk audio driver, whose
+#     captures must follow the mix rule sample for sample, as on Linux);
 #   - a program built on the installed framework (find_package(Lumorb));
 #   - the ZIP: it holds the programs, their DLLs and files and the licences;
 #     the demo and the sketch below run from it, unpacked, as on Windows;
@@ -89,7 +90,8 @@ unpacked=$(echo "$X_TMP"/unpacked/lumorb-*-win64)
 for file in lumorb.exe sketch.exe sketch-stamp.png SDL2.dll licenses/lumorb/LICENSE.txt \
   licenses/SDL2/LICENSE.txt licenses/libpng/LICENSE licenses/zlib/copyright \
   licenses/freetype/FTL.TXT licenses/SDL2_ttf/LICENSE.txt licenses/highway/LICENSE \
-  licenses/mingw-w64/copyright; do
+  licenses/mingw-w64/copyright breakout.exe breakout-brick.wav synth.exe SDL2_mixer.dll \
+  licenses/SDL2_mixer/LICENSE.txt; do
   [[ -f $unpacked/$file ]] || x_fail "the ZIP has no $file"
 done
 # Every DLL a program there loads is Windows' own or lies beside it.

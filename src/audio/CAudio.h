@@ -155,7 +155,8 @@ public:
     // device: a server, a CI machine; options out of range; already open)
     // returns false with one line in error saying why, and the audio stays
     // closed: every other call then does nothing and asks nothing, so a
-    // program runs on silently.
+    // program runs on silently. Close it before the program ends: the
+    // generator runs on the audio thread until then.
     bool Open(std::string& error, const CAudioOptions& options = {});
     // Stops everything and closes the device; nothing when closed. Sounds
     // and music stay loaded but play nothing until loaded again after the
