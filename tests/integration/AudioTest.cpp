@@ -282,7 +282,7 @@ TEST_F(AudioTest, OverlappingSoundsFollowTheMixRule)
         audio.SetMasterVolume(test.master);
         size_t frames = 0;
         for (size_t i = 0; i < test.voices.size(); ++i) {
-            sounds.push_back(Sound("v" + std::to_string(i) + ".wav", *test.voices[i].samples));
+            sounds.push_back(Sound(std::to_string(i) + "-voice.wav", *test.voices[i].samples));
             frames = std::max(frames, test.voices[i].samples->size() / 2);
         }
         std::vector<CSoundHandle> handles;
