@@ -11,7 +11,9 @@
 #   - the demo: its window shows, bit for bit, the field of the balls it
 #     drew, and closing the window (wmctrl) ends it with status 0;
 #   - the sketch (tests/e2e/sketch_e2e.sh): lines, inks, the stamp, saving
-#     the page, which equals the window, a failed save, Escape, closing.
+#     the page, which equals the window, a failed save, Escape, closing;
+#   - the synth (tests/e2e/synth_e2e.sh): a key held shows and sounds its
+#     note, captured by SDL2's disk audio driver.
 # Wine's prefix is private and kept in ~/.cache/lumorb/windows.
 # Usage: scripts/test-windows.sh [BUILD-DIR]   (default build-windows)
 set -euo pipefail
@@ -142,4 +144,6 @@ echo "  closing the window ended it with status 0"
 
 echo "Sketch under Wine"
 bash "$root/tests/e2e/sketch_e2e.sh" "$unpacked/sketch.exe" wine
+echo "Synth under Wine"
+bash "$root/tests/e2e/synth_e2e.sh" "$unpacked/synth.exe" wine
 echo "Windows tests passed"

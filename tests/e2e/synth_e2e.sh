@@ -6,15 +6,26 @@
 #   - the capture holds a sine of C4 (261.63 Hz, within 1 %) at the synth's
 #     amplitude (6,000), and ends in silence after the key came up;
 #   - Escape ends it with status 0.
-# Usage: synth_e2e.sh SYNTH
+# Usage: synth_e2e.sh SYNTH [LAUNCHER]
+#   LAUNCHER runs the program (wine for synth.exe). SDL 2.26's disk driver
+#   on Windows reads its two variables through one buffer, the delay's
+#   value replacing the file's name: there both get one value, a file in
+#   the current folder whose name starts with the delay in milliseconds.
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 synth=$(realpath "$1")
+launcher=${2:-}
 title="Lumorb synth"
 
 x_setup
 x_start_server
-x_start_demo env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$X_TMP/sound.raw" "$synth"
+cd "$X_TMP"
+if [[ -n $launcher ]]; then
+  x_start_demo env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=5-sound.raw SDL_DISKAUDIODELAY=5-sound.raw \
+    "$launcher" "$synth"
+else
+  x_start_demo env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$X_TMP/5-sound.raw" "$synth"
+fi
 x_wait_window "$title"
 xdotool windowfocus --sync "$X_WINDOW"
 sleep 0.3
@@ -32,7 +43,9 @@ wave_pixels() {
   import -window "$X_WINDOW" -crop 960x138+0+48 -depth 8 txt:- | grep -c '#7CFC9A' || true
 }
 
-[[ $(pixel 20 160) == '#F0F0F0' ]] || x_fail "key A at rest is $(pixel 20 160)"
+# The first picture may take a while under an emulator.
+x__key_at_rest() { [[ $(pixel 20 160) == '#F0F0F0' ]]; }
+x_wait_for 10 x__key_at_rest || x_fail "key A at rest is $(pixel 20 160)"
 [[ $(wave_pixels) == 0 ]] || x_fail "the waveform moves before any key"
 xdotool keydown a
 sleep 0.6
@@ -46,7 +59,7 @@ xdotool key Escape
 x_wait_exit "$X_DEMO" 10
 [[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS after Escape" "$X_TMP/err"
 
-python3 - "$X_TMP/sound.raw" <<'PY' || x_fail "the synth's sound" "$X_TMP/out"
+python3 - "$X_TMP/5-sound.raw" <<'PY' || x_fail "the synth's sound" "$X_TMP/out"
 import array, sys
 assert sys.byteorder == "little"
 sound = array.array("h", open(sys.argv[1], "rb").read())
