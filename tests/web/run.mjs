@@ -274,25 +274,9 @@ async function checkAudio(page) {
     { timeout: 60000 });
   const status = await page.$eval('#status', (line) => line.textContent);
   if (status !== 'The program has ended (status 0).') throw new Error(status);
-  const { rate, base64 } = await page.evaluate(() => {
-    const buffers = window.lumorbAudio;
-    const frames = buffers.reduce((n, [left]) => n + left.length, 0);
-    const out = new Int16Array(2 * frames);
-    let at = 0;
-    for (const [left, right] of buffers) {
-      for (let i = 0; i < left.length; ++i, at += 2) {
-        out[at] = Math.round(left[i] * 32768);
-        out[at + 1] = Math.round(right[i] * 32768);
-      }
-    }
-    const bytes = new Uint8Array(out.buffer);
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return { rate: window.lumorbAudioRate, base64: btoa(text) };
-  });
+  const rate = await page.evaluate(() => window.lumorbAudioRate);
   if (rate !== 48000) throw new Error(`the audio context runs at ${rate} Hz`);
-  const bytes = Buffer.from(base64, 'base64');
-  const web = fromFirstSound(new Int16Array(Uint8Array.from(bytes).buffer));
+  const web = fromFirstSound(await pageSamples(page));
 
   const dir = mkdtempSync(join(tmpdir(), 'lumorb-audio-'));
   const file = join(dir, 'native.raw');
@@ -315,6 +299,57 @@ async function checkAudio(page) {
   return `${compared / 2} frames equal the native output`;
 }
 
+// The page's captured samples, interleaved 16-bit stereo.
+async function pageSamples(page) {
+  const base64 = await page.evaluate(() => {
+    const buffers = window.lumorbAudio;
+    const frames = buffers.reduce((n, [left]) => n + left.length, 0);
+    const out = new Int16Array(2 * frames);
+    let at = 0;
+    for (const [left, right] of buffers) {
+      for (let i = 0; i < left.length; ++i, at += 2) {
+        out[at] = Math.round(left[i] * 32768);
+        out[at + 1] = Math.round(right[i] * 32768);
+      }
+    }
+    const bytes = new Uint8Array(out.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Int16Array(Uint8Array.from(Buffer.from(base64, 'base64')).buffer);
+}
+
+// The synth: A held turns its key orange and sounds C4 (261.63 Hz within
+// 1 %, a sine of amplitude 6,000) in the page's audio output.
+async function checkSynth(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  const rest = await canvasPixels(page);
+  const scale = rest.width / 320;
+  expectPixel(rest, 20 * scale, 160 * scale, 0xf0f0f0, 'key A at rest');
+  await page.keyboard.down('a');
+  await new Promise((resolve) => setTimeout(resolve, 600));
+  const held = await canvasPixels(page);
+  await page.keyboard.up('a');
+  expectPixel(held, 20 * scale, 160 * scale, 0xffb347, 'key A held');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  const sound = fromFirstSound(await pageSamples(page));
+  const left = sound.filter((_, i) => i % 2 === 0);
+  const part = left.subarray(960, 960 + 14400);
+  if (part.length < 14400) throw new Error(`only ${left.length} frames of sound`);
+  const rises = [];
+  for (let i = 1; i < part.length; ++i) if (part[i - 1] < 0 && part[i] >= 0) rises.push(i);
+  const frequency = (rises.length - 1) * 48000 / (rises.at(-1) - rises[0]);
+  if (Math.abs(frequency / 261.6256 - 1) > 0.01) throw new Error(`a note of ${frequency.toFixed(2)} Hz, not C4`);
+  const peak = part.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
+  if (peak < 5900 || peak > 6000) throw new Error(`a peak of ${peak}, not 6000`);
+  return `A held: key orange, C4 at ${frequency.toFixed(2)} Hz, peak ${peak}`;
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -331,6 +366,7 @@ const pages = [
   { name: 'breakout', url: 'breakout.html', check: checkBreakout },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
   { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
+  { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
 ];
 
 // -- The browser: Debian's Chromium, software WebGL, nothing from the network.
