@@ -6,9 +6,9 @@
 # the mouse and keyboard, a program built on the installed framework with
 # its usual CMake file (tests/consumer) must pass its own checks, the audio
 # probe's page must play what the native probe plays, sample for sample,
-# the synth must show and sound a held note,
-# and no page may log an error. Last, the field pass in the browser must take at most
-# twice native SSE4's time (scripts/bench-web.sh --check).
+# the synth must show and sound a held note, and no page may log an error.
+# Last, the field pass in the browser must take at most twice native SSE4's
+# time (scripts/bench-web.sh --check).
 #
 # Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
 #   (default: build-web and build; the native build is configured if needed)
