@@ -33,6 +33,11 @@ endif()
 write_basic_package_version_file(LumorbConfigVersion.cmake COMPATIBILITY ${compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/LumorbConfig.cmake ${PROJECT_BINARY_DIR}/LumorbConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/LumorbProgram.cmake DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
+# On the web, the list of JavaScript library functions SDL2's audio needs
+# linked (see src/CMakeLists.txt).
+if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/audio-functions.json DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
+endif()
 
 # The pkg-config file. Its prefix is a path relative to the file's own
 # folder, so that it, too, works wherever the tree lies.

@@ -37,7 +37,8 @@ framebuffer screen with pixel access, keyboard, mouse and quit input, a
 millisecond stopwatch and delay, raster primitives (rectangle outline,
 filled rectangle, line), images in memory with PNG files in and out
 (libpng) and sprite blitting, text in a built-in bitmap font and in
-TrueType fonts (SDL2_ttf), and a two-dimensional vector.
+TrueType fonts (SDL2_ttf), sound effects, music and generated audio
+(SDL2_mixer), and a two-dimensional vector.
 .
 This package holds the library, its headers under /usr/include/lumorb, a
 CMake package (find_package(Lumorb)) and a pkg-config file (lumorb).]])

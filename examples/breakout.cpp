@@ -12,8 +12,12 @@
 // breakout-sprites.png, read from the program's own folder: one grey brick
 // tinted for each row, soft edges blended over the background. A new best
 // score asks for the player's name, typed in any layout (Return ends it),
-// and keeps it in breakout-best.txt in the current folder.
+// and keeps it in breakout-best.txt in the current folder. Sounds:
+// three effects (breakout-*.wav beside the program, made with sox, see
+// CMakeLists.txt) and a tune generated as it plays, at each new game and
+// at its end; without an audio device the game runs silently.
 
+#include <lumorb/audio/CAudio.h>
 #include <lumorb/draw/Blit.h>
 #include <lumorb/draw/CImage.h>
 #include <lumorb/draw/Raster.h>
@@ -34,6 +38,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "HighScore.h"
 
@@ -68,6 +73,9 @@ constexpr CColor kDim{0xA0000000u};  // the pause overlay: black at alpha 160
 
 enum class Phase { Serving, Playing, Won, Lost };
 
+// What Step asks to be heard, bits of Game::sounds.
+enum Sound : uint32_t { kPaddleSound = 1, kBrickSound = 2, kLostSound = 4, kEndSound = 8 };
+
 struct Game {
     bool bricks[kRows][kColumns];
     float paddleX = (kWidth - kPaddleW) / 2.0f;
@@ -76,6 +84,7 @@ struct Game {
     int lives = 3;
     Phase phase = Phase::Serving;
     bool paused = false;
+    uint32_t sounds = 0;  // Sound bits set by Step since the last frame
 };
 
 void NewGame(Game& game)
@@ -133,6 +142,7 @@ void HitBricks(Game& game)
             if (overlapX <= 0 || overlapY <= 0) continue;
             game.bricks[r][c] = false;
             game.score += 10 * (kRows - r);
+            game.sounds |= kBrickSound;
             if (overlapX < overlapY) {
                 game.ballDx = -game.ballDx;
             } else {
@@ -177,12 +187,15 @@ void Step(Game& game)
         game.ballDx = kBallSpeed * std::sin(angle);
         game.ballDy = -kBallSpeed * std::cos(angle);
         game.ballY = float(kPaddleY - kBall);
+        game.sounds |= kPaddleSound;
     }
     HitBricks(game);
     if (BricksLeft(game) == 0) game.phase = Phase::Won;
     if (game.ballY > kHeight) {
         game.phase = --game.lives > 0 ? Phase::Serving : Phase::Lost;
+        game.sounds |= kLostSound;
     }
+    if (game.phase == Phase::Won || game.phase == Phase::Lost) game.sounds |= kEndSound;
 }
 
 // Text centred on row y, at a whole-number scale.
@@ -240,6 +253,36 @@ void Draw(const CView& view, const Game& game, const Best& best, const CImage& s
     }
 }
 
+// The tune: square-wave notes of 0.12 s, made on the audio thread as it
+// plays; PlayTune starts one (a list of frequencies ending in 0).
+constexpr float kStartTune[] = {523.25f, 659.25f, 783.99f, 1046.5f, 0};
+constexpr float kEndTune[] = {783.99f, 659.25f, 523.25f, 392.0f, 0};
+const float* tune = nullptr;  // the notes, changed under the audio lock
+int64_t tuneFrame = 0;
+
+void PlayTune(const float* notes)
+{
+    audio.Lock();
+    tune = notes;
+    tuneFrame = 0;
+    audio.Unlock();
+}
+
+void GenerateTune(int32_t rate, int16_t* samples, int32_t frames)
+{
+    const int64_t noteFrames = rate * 12 / 100;
+    for (int32_t i = 0; i < frames && tune != nullptr; ++i, ++tuneFrame) {
+        const float frequency = tune[tuneFrame / noteFrames];
+        if (frequency == 0) {
+            tune = nullptr;
+            break;
+        }
+        // Two half-periods a cycle, the first high.
+        const auto half = int64_t(double(tuneFrame % noteFrames) * 2 * frequency / rate);
+        samples[2 * i] = samples[2 * i + 1] = int16_t(half % 2 == 0 ? 2500 : -2500);
+    }
+}
+
 // The sprite sheet from the program's folder; the program cannot run
 // without it.
 bool LoadSheet(CImage& sheet)
@@ -262,12 +305,21 @@ int main(int, char**)
         screen.Destroy();
         return 1;
     }
+    std::string error;
+    if (!audio.Open(error)) std::printf("%s\n", error.c_str());
+    CSound paddleSound, brickSound, lostSound;
+    for (auto [sound, name] : {std::pair{&paddleSound, "breakout-paddle.wav"}, {&brickSound, "breakout-brick.wav"},
+                               {&lostSound, "breakout-lost.wav"}})
+        if (!sound->Load(AssetPath(name).c_str(), error)) std::printf("%s\n", error.c_str());
+    const int32_t rate = audio.Rate();
+    audio.SetGenerator([rate](int16_t* samples, int32_t frames) { GenerateTune(rate, samples, frames); });
     Game game;
     NewGame(game);
     input.OpenGamepads();
     Best best;
     best.score = LoadHighScore(kBestFile);
     best.name.maxBytes = 32;
+    PlayTune(kStartTune);
 
     CTimer clock, frame;
     clock.Start();
@@ -302,6 +354,7 @@ int main(int, char**)
                 game.ballDy = -kBallSpeed * 0.8f;
             } else if (game.phase == Phase::Won || game.phase == Phase::Lost) {
                 NewGame(game);
+                PlayTune(kStartTune);
             }
         }
         // The steps that the time since the last frame calls for.
@@ -312,6 +365,11 @@ int main(int, char**)
             simulatedMs += kStepMs;
         }
         if (steps == kMaxSteps) simulatedMs = now;
+        if (game.sounds & kPaddleSound) audio.Play(paddleSound);
+        if (game.sounds & kBrickSound) audio.Play(brickSound);
+        if (game.sounds & kLostSound) audio.Play(lostSound);
+        if (game.sounds & kEndSound) PlayTune(kEndTune);
+        game.sounds = 0;
         // The game just ended with a new best score: ask for a name.
         if ((game.phase == Phase::Won || game.phase == Phase::Lost) && game.score > best.score.score && !best.naming) {
             best.naming = true;
@@ -324,6 +382,7 @@ int main(int, char**)
         const float spent = frame.ElapsedMs();
         if (spent < kFrameMs) Delay(uint32_t(kFrameMs - spent));
     }
+    audio.Close();
     screen.Destroy();
     return 0;
 }

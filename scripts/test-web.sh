@@ -4,11 +4,13 @@
 # (tests/web/run.mjs): the demo's canvas must equal the native exact picture
 # of the balls the page drew, the sketch must draw, stamp, save and quit on
 # the mouse and keyboard, a program built on the installed framework with
-# its usual CMake file (tests/consumer) must pass its own checks, the
-# README's own program built with the README's web command must show its
-# picture and end with status 0 on Escape, and no page
-# may log an error. Last, the field pass in the browser must take at most
-# twice native SSE4's time (scripts/bench-web.sh --check).
+# its usual CMake file (tests/consumer) must pass its own checks, the audio
+# probe's page must play what the native probe plays, sample for sample,
+# the synth must show and sound a held note, the README's own program built
+# with the README's web command must show its picture and end with status 0
+# on Escape, and no page may log an error.
+# Last, the field pass in the browser must take at most twice native SSE4's
+# time (scripts/bench-web.sh --check).
 #
 # Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
 #   (default: build-web and build; the native build is configured if needed)
@@ -22,7 +24,7 @@ native=$(realpath -m "${2:-$root/build}")
 if [[ ! -f $native/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DLUMORB_WERROR=ON >/dev/null
 fi
-cmake --build "$native" --target lumorb_field_image --parallel 2 >/dev/null
+cmake --build "$native" --target lumorb_field_image lumorb_audio_probe --parallel 2 >/dev/null
 
 # The consumer program, with find_package against the web prefix, as emcc
 # makes a program by default; the test's page hosts it and reads its exit
@@ -52,6 +54,6 @@ command=$(own_program_command 2)
   bash -c "$command") >"$own.log" 2>&1 || { cat "$own.log"; echo "the README's web command failed"; exit 1; }
 
 node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" "$native/tests/e2e/field_image" \
-  "$consumer/build" "$own/build-web" "$(own_program_sun_colour)"
+  "$consumer/build" "$native/tests/audio_probe" "$own/build-web" "$(own_program_sun_colour)"
 
 "$root/scripts/bench-web.sh" --check 15 "$web" "$native"

@@ -3,7 +3,8 @@
 # build under Wine, on a private X server:
 #   - the unit, integration and image tests, through CTest (each test
 #     program runs under Wine; headless on SDL2's dummy video driver and
-#     software renderer);
+#     software renderer; the audio tests on SDL2's disk audio driver, whose
+#     captures must follow the mix rule sample for sample, as on Linux);
 #   - a program built on the installed framework (find_package(Lumorb));
 #   - the ZIP: it holds the programs, their DLLs and files and the licences;
 #     the demo and the sketch below run from it, unpacked, as on Windows;
@@ -14,7 +15,9 @@
 #     runs in a clean Wine prefix, shows its picture and ends with status 0
 #     when its window is closed;
 #   - the sketch (tests/e2e/sketch_e2e.sh): lines, inks, the stamp, saving
-#     the page, which equals the window, a failed save, Escape, closing.
+#     the page, which equals the window, a failed save, Escape, closing;
+#   - the synth (tests/e2e/synth_e2e.sh): a key held shows and sounds its
+#     note, captured by SDL2's disk audio driver.
 # Wine's prefix is private and kept in ~/.cache/lumorb/windows.
 # Usage: scripts/test-windows.sh [BUILD-DIR]   (default build-windows)
 set -euo pipefail
@@ -93,7 +96,8 @@ unpacked=$(echo "$X_TMP"/unpacked/lumorb-*-win64)
 for file in lumorb.exe sketch.exe sketch-stamp.png SDL2.dll licenses/lumorb/LICENSE.txt \
   licenses/SDL2/LICENSE.txt licenses/libpng/LICENSE licenses/zlib/copyright \
   licenses/freetype/FTL.TXT licenses/SDL2_ttf/LICENSE.txt licenses/highway/LICENSE \
-  licenses/mingw-w64/copyright; do
+  licenses/mingw-w64/copyright breakout.exe breakout-brick.wav synth.exe SDL2_mixer.dll \
+  licenses/SDL2_mixer/LICENSE.txt; do
   [[ -f $unpacked/$file ]] || x_fail "the ZIP has no $file"
 done
 # Every DLL a program there loads is Windows' own or lies beside it.
@@ -196,4 +200,6 @@ echo "  closing the window ended it with status 0"
 
 echo "Sketch under Wine"
 bash "$root/tests/e2e/sketch_e2e.sh" "$unpacked/sketch.exe" wine
+echo "Synth under Wine"
+bash "$root/tests/e2e/synth_e2e.sh" "$unpacked/synth.exe" wine
 echo "Windows tests passed"

@@ -1,8 +1,10 @@
 // A program built on the Lumorb framework from outside its tree: it draws
 // into the screen's buffer, presents it, saves it as a PNG and reads it
-// back, writes text in the built-in font and in a TrueType font, and exits
+// back, writes text in the built-in font and in a TrueType font, opens the
+// audio where there is a device (or is told why not), and exits
 // 0 only if the pixels are where the contracts put them and the file gives
 // them back unchanged.
+#include <lumorb/audio/CAudio.h>
 #include <lumorb/math/CVector2.h>
 #include <lumorb/draw/CFont.h>
 #include <lumorb/draw/CImage.h>
@@ -44,5 +46,7 @@ int main(int, char**)
                       font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, error) &&
                       TextSize(font, "Hi").height == font.LineSkip();
     screen.Destroy();
-    return right && text ? 0 : 1;
+    std::string why;
+    const bool sound = audio.Open(why) ? (audio.Close(), true) : !why.empty();
+    return right && text && sound ? 0 : 1;
 }

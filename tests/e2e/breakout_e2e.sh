@@ -7,7 +7,11 @@
 #   - Right held for half a second moves the paddle; Space launches the
 #     ball; two seconds of play; P pauses: the window, shown at twice the
 #     buffer's size, equals the golden picture pixel for pixel;
-#   - Escape ends it with status 0.
+#   - Escape ends it with status 0;
+#   - its sound, captured by SDL2's disk audio driver, begins with the
+#     start tune's first note (a square wave of 523.25 Hz for 0.12 s) and
+#     holds the one brick's sound, the file beside the game, sample for
+#     sample.
 # Usage: breakout_e2e.sh BREAKOUT GOLDEN-PNG
 # LUMORB_UPDATE_GOLDEN=1 writes the window's picture as the golden one.
 set -euo pipefail
@@ -34,7 +38,8 @@ advance() {
   done
 }
 set_clock
-x_start_demo env FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1 LD_PRELOAD="$faketime_lib" "$game"
+x_start_demo env FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1 LD_PRELOAD="$faketime_lib" \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$X_TMP/sound.raw" "$game"
 x_wait_window "$title"
 xdotool windowfocus --sync "$X_WINDOW"
 sleep 0.3
@@ -60,3 +65,18 @@ fi
 key Escape
 x_wait_exit "$X_DEMO" 10
 [[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS after Escape" "$X_TMP/err"
+
+python3 - "$X_TMP/sound.raw" "$(dirname "$game")/breakout-brick.wav" <<'PY' || x_fail "the game's sound" "$X_TMP/out"
+import array, sys, wave
+sound = array.array("h", open(sys.argv[1], "rb").read())
+assert sys.byteorder == "little"
+first = next((i for i, s in enumerate(sound) if s != 0), None)
+if first is None: sys.exit("silent")
+# The first note, left channel: 0.12 s of +-2500 changing sign twice a cycle.
+note = sound[first - first % 2 : first - first % 2 + 2 * 5760 : 2]
+if set(note) != {2500, -2500}: sys.exit(f"the first note holds other values: {sorted(set(note))[:8]}")
+changes = sum(1 for a, b in zip(note, note[1:]) if a != b)
+if not 124 <= changes <= 127: sys.exit(f"the first note changes sign {changes} times, not 125 or 126")
+brick = wave.open(sys.argv[2]).readframes(1 << 20)
+if sound.tobytes().find(brick) < 0: sys.exit("the brick's sound is not in the capture")
+PY

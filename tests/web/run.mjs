@@ -2,9 +2,11 @@
 // is loaded from a server on 127.0.0.1 and checked; any console error, page
 // error or failed request fails its page.
 //
-// Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR [OWN-DIR OWN-SUN]
+// Usage: node run.mjs SITE-DIR NODE-MODULES-DIR FIELD-IMAGE CONSUMER-DIR AUDIO-PROBE [OWN-DIR OWN-SUN]
 //   NODE-MODULES-DIR holds puppeteer-core; FIELD-IMAGE is the native
 //   tests/e2e/field_image, which renders the exact picture of given balls;
+//   AUDIO-PROBE the native tests/audio_probe, whose output the probe's page
+//   must equal;
 //   CONSUMER-DIR holds tests/consumer built on the installed framework, as
 //   emcc makes a program by default (consumer.js and consumer.wasm), served
 //   under /consumer/ with a page of this file's that hosts it. OWN-DIR holds
@@ -23,7 +25,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 
-const [siteDir, nodeModules, fieldImage, fourth, ownDir, ownSun] = process.argv.slice(2);
+const [siteDir, nodeModules, fieldImage, fourth, audioProbe, ownDir, ownSun] = process.argv.slice(2);
 const printPage = fourth;
 const consumerDir = fourth;
 const puppeteer = createRequire(join(resolve(nodeModules), 'x.js'))('puppeteer-core');
@@ -399,6 +401,97 @@ async function checkOwnProgram(page) {
   }
 }
 
+// Samples as interleaved 16-bit stereo from the first non-zero one on.
+function fromFirstSound(samples) {
+  const first = samples.findIndex((s) => s !== 0);
+  return first < 0 ? new Int16Array(0) : samples.subarray(first - (first % 2));
+}
+
+// The audio probe: what the page played (each buffer SDL2 filled, copied by
+// the script added before the page loaded, in a context at 48 kHz) equals
+// the native probe's output on SDL2's disk driver, sample for sample: a
+// second of the sound and the generator's half second, and silence after.
+async function checkAudio(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The program has ended'),
+    { timeout: 60000 });
+  const status = await page.$eval('#status', (line) => line.textContent);
+  if (status !== 'The program has ended (status 0).') throw new Error(status);
+  const rate = await page.evaluate(() => window.lumorbAudioRate);
+  if (rate !== 48000) throw new Error(`the audio context runs at ${rate} Hz`);
+  const web = fromFirstSound(await pageSamples(page));
+
+  const dir = mkdtempSync(join(tmpdir(), 'lumorb-audio-'));
+  const file = join(dir, 'native.raw');
+  execFileSync(audioProbe, [], {
+    cwd: dir, stdio: 'ignore',
+    env: { ...process.env, SDL_AUDIODRIVER: 'disk', SDL_DISKAUDIOFILE: file, SDL_DISKAUDIODELAY: '1' },
+  });
+  const raw = readFileSync(file);
+  rmSync(dir, { recursive: true, force: true });
+  const native = fromFirstSound(new Int16Array(Uint8Array.from(raw).buffer));
+
+  const compared = 2 * (48000 + 4800);
+  if (native.length < compared) throw new Error(`the native capture holds ${native.length / 2} frames`);
+  if (web.length < compared) throw new Error(`the page played ${web.length / 2} frames after its first sound`);
+  for (let i = 0; i < compared; ++i) {
+    if (web[i] !== native[i]) {
+      throw new Error(`frame ${i >> 1} ${i % 2 ? 'right' : 'left'}: ${web[i]} in the page, ${native[i]} natively`);
+    }
+  }
+  return `${compared / 2} frames equal the native output`;
+}
+
+// The page's captured samples, interleaved 16-bit stereo.
+async function pageSamples(page) {
+  const base64 = await page.evaluate(() => {
+    const buffers = window.lumorbAudio;
+    const frames = buffers.reduce((n, [left]) => n + left.length, 0);
+    const out = new Int16Array(2 * frames);
+    let at = 0;
+    for (const [left, right] of buffers) {
+      for (let i = 0; i < left.length; ++i, at += 2) {
+        out[at] = Math.round(left[i] * 32768);
+        out[at + 1] = Math.round(right[i] * 32768);
+      }
+    }
+    const bytes = new Uint8Array(out.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Int16Array(Uint8Array.from(Buffer.from(base64, 'base64')).buffer);
+}
+
+// The synth: A held turns its key orange and sounds C4 (261.63 Hz within
+// 1 %, a sine of amplitude 6,000) in the page's audio output.
+async function checkSynth(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  const rest = await canvasPixels(page);
+  const scale = rest.width / 320;
+  expectPixel(rest, 20 * scale, 160 * scale, 0xf0f0f0, 'key A at rest');
+  await page.keyboard.down('a');
+  await new Promise((resolve) => setTimeout(resolve, 600));
+  const held = await canvasPixels(page);
+  await page.keyboard.up('a');
+  expectPixel(held, 20 * scale, 160 * scale, 0xffb347, 'key A held');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  const sound = fromFirstSound(await pageSamples(page));
+  const left = sound.filter((_, i) => i % 2 === 0);
+  const part = left.subarray(960, 960 + 14400);
+  if (part.length < 14400) throw new Error(`only ${left.length} frames of sound`);
+  const rises = [];
+  for (let i = 1; i < part.length; ++i) if (part[i - 1] < 0 && part[i] >= 0) rises.push(i);
+  const frequency = (rises.length - 1) * 48000 / (rises.at(-1) - rises[0]);
+  if (Math.abs(frequency / 261.6256 - 1) > 0.01) throw new Error(`a note of ${frequency.toFixed(2)} Hz, not C4`);
+  const peak = part.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
+  if (peak < 5900 || peak > 6000) throw new Error(`a peak of ${peak}, not 6000`);
+  return `A held: key orange, C4 at ${frequency.toFixed(2)} Hz, peak ${peak}`;
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -416,6 +509,8 @@ const pages = [
   { name: 'breakout-gamepad', url: 'breakout.html', gamepads: true, check: checkBreakoutGamepad },
   { name: 'rocks', url: 'rocks.html', check: checkRocks },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
+  { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
+  { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
 ];
 if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 
@@ -427,7 +522,8 @@ const browser = await puppeteer.launch({
   headless: true,
   userDataDir: profile,
   args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=900,900'],
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=900,900',
+    '--autoplay-policy=no-user-gesture-required'],
 });
 if (fieldImage === '--print') {
   const page = await browser.newPage();
@@ -492,6 +588,37 @@ for (const entry of pages) {
       Date.now = () => ms;
       performance.now = () => 0;
     }, kFrozenMs);
+  }
+  if (entry.captureAudio) {
+    // Every audio context at 48 kHz, the probe's rate, so that the browser
+    // resamples nothing; each buffer a script processor's handler fills is
+    // copied, channel by channel, once the handler returns.
+    await page.evaluateOnNewDocument(() => {
+      window.lumorbAudio = [];
+      const Context = window.AudioContext;
+      window.AudioContext = function (options) {
+        const context = new Context({ ...options, sampleRate: 48000 });
+        window.lumorbAudioRate = context.sampleRate;
+        return context;
+      };
+      window.AudioContext.prototype = Context.prototype;
+      const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+      const create = Context.prototype.createScriptProcessor;
+      Context.prototype.createScriptProcessor = function (...args) {
+        const node = create.apply(this, args);
+        Object.defineProperty(node, 'onaudioprocess', {
+          get() { return handler.get.call(node); },
+          set(fill) {
+            handler.set.call(node, (event) => {
+              fill(event);
+              const buffer = event.outputBuffer;
+              window.lumorbAudio.push([buffer.getChannelData(0).slice(), buffer.getChannelData(1).slice()]);
+            });
+          },
+        });
+        return node;
+      };
+    });
   }
   let result;
   try {
