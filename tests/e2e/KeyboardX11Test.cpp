@@ -70,7 +70,11 @@ TEST(KeyboardOnX11, HeldKeysRepeatWithoutNewPressesAndAreReleasedWhenTheFocusGoe
     EXPECT_GT(repeats, 0) << "X sent no key repeats";
     EXPECT_EQ(presses, 0);
 
-    // The focus goes to the root window while the key is still down.
+    // The focus goes to the root window while the key is still down. X
+    // sends the keys of a focused root window to the window under the
+    // pointer, which would give the key back to ours: the pointer goes to
+    // the screen's far corner first.
+    Shell("xdotool mousemove --sync $(xdotool getdisplaygeometry | awk '{ print $1 - 1, $2 - 1 }')");
     Shell("xdotool windowfocus $(xwininfo -root | awk '/Window id:/ { print $4 }')");
     bool released = false;
     EXPECT_TRUE(UpdateFor(
