@@ -47,30 +47,6 @@ void SDLCALL MixGenerated(void*, Uint8* stream, int len)
     }
 }
 
-// Reads the whole regular file at path (at most kAudioMaxFileBytes).
-bool ReadFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    std::string cause;
-    int64_t size = 0;
-    std::FILE* file = OpenRegularFile(path, "a sound file", cause, size);
-    if (file == nullptr) return Fail(error, path, cause);
-    if (size == 0) cause = "empty file";
-    else if (size > kAudioMaxFileBytes)
-        cause = "too large: " + std::to_string(size) + " bytes (at most " + std::to_string(kAudioMaxFileBytes) + ")";
-    std::vector<uint8_t> data;
-    if (cause.empty()) {
-        data.resize(size_t(size));
-        const size_t got = std::fread(data.data(), 1, data.size(), file);
-        if (got < data.size())
-            cause = std::ferror(file) ? std::string("read error: ") + std::strerror(errno)
-                                      : "read error: the file shrank while being read";
-    }
-    std::fclose(file);
-    if (!cause.empty()) return Fail(error, path, cause);
-    bytes = std::move(data);
-    return true;
-}
-
 bool Undecodable(std::string& error, const char* path)
 {
     return Fail(error, path, std::string("not a sound SDL2_mixer can decode: ") + Mix_GetError());
@@ -97,7 +73,7 @@ CSound& CSound::operator=(CSound&& other) noexcept = default;
 bool CSound::Load(const char* path, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes, error)) return false;
+    if (!ReadWholeFile(path, "a sound file", kAudioMaxFileBytes, bytes, error)) return false;
     auto loaded = std::make_unique<Impl>();
     if (audio.IsOpen()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -144,7 +120,7 @@ CMusic& CMusic::operator=(CMusic&& other) noexcept = default;
 bool CMusic::Load(const char* path, std::string& error)
 {
     auto loaded = std::make_unique<Impl>();
-    if (!ReadFile(path, loaded->bytes, error)) return false;
+    if (!ReadWholeFile(path, "a sound file", kAudioMaxFileBytes, loaded->bytes, error)) return false;
     if (audio.IsOpen()) {
         SDL_RWops* rw = SDL_RWFromConstMem(loaded->bytes.data(), int(loaded->bytes.size()));
         if (rw == nullptr) return Fail(error, path, SDL_GetError());

@@ -30,30 +30,6 @@ struct Glyph {
     std::vector<uint8_t> coverage;
 };
 
-// Reads the whole regular file at path into bytes.
-bool ReadFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    std::string cause;
-    int64_t size = 0;
-    std::FILE* file = OpenRegularFile(path, "a font file", cause, size);
-    if (file == nullptr) return Fail(error, path, cause);
-    if (size == 0) cause = "empty file";
-    else if (size > kFontMaxFileBytes)
-        cause = "too large: " + std::to_string(size) + " bytes (at most " + std::to_string(kFontMaxFileBytes) + ")";
-    std::vector<uint8_t> data;
-    if (cause.empty()) {
-        data.resize(size_t(size));
-        const size_t got = std::fread(data.data(), 1, data.size(), file);
-        if (got < data.size())
-            cause = std::ferror(file) ? std::string("read error: ") + std::strerror(errno)
-                                      : "read error: the file shrank while being read";
-    }
-    std::fclose(file);
-    if (!cause.empty()) return Fail(error, path, cause);
-    bytes = std::move(data);
-    return true;
-}
-
 uint32_t BigEndian32(const std::vector<uint8_t>& b, uint64_t at)
 {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
@@ -232,7 +208,7 @@ bool CFont::Load(const char* path, int32_t pixelSize, std::string& error)
         return Fail(error, path, "pixel size " + std::to_string(pixelSize) + " is outside 1.." +
                                      std::to_string(kFontMaxPixelSize));
     auto impl = std::make_unique<Impl>();
-    if (!ReadFile(path, impl->bytes, error)) return false;
+    if (!ReadWholeFile(path, "a font file", kFontMaxFileBytes, impl->bytes, error)) return false;
     if (!SfntComplete(impl->bytes)) return Fail(error, path, "truncated: the font's tables run past the end of the file");
     if (TTF_Init() != 0) return Fail(error, path, std::string("cannot start SDL2_ttf: ") + TTF_GetError());
     SDL_RWops* stream = SDL_RWFromConstMem(impl->bytes.data(), int(impl->bytes.size()));

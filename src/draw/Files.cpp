@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #ifdef _WIN32
 std::wstring Wide(const std::string& path)
@@ -77,6 +78,30 @@ std::FILE* OpenRegularFile(const char* path, const char* what, std::string& caus
 #endif
     size = int64_t(info.st_size);
     return file;
+}
+
+bool ReadWholeFile(const char* path, const char* what, int64_t maxBytes, std::vector<uint8_t>& bytes,
+                   std::string& error)
+{
+    std::string cause;
+    int64_t size = 0;
+    std::FILE* file = OpenRegularFile(path, what, cause, size);
+    if (file == nullptr) return Fail(error, path, cause);
+    if (size == 0) cause = "empty file";
+    else if (size > maxBytes)
+        cause = "too large: " + std::to_string(size) + " bytes (at most " + std::to_string(maxBytes) + ")";
+    std::vector<uint8_t> data;
+    if (cause.empty()) {
+        data.resize(size_t(size));
+        const size_t got = std::fread(data.data(), 1, data.size(), file);
+        if (got < data.size())
+            cause = std::ferror(file) ? std::string("read error: ") + std::strerror(errno)
+                                      : "read error: the file shrank while being read";
+    }
+    std::fclose(file);
+    if (!cause.empty()) return Fail(error, path, cause);
+    bytes = std::move(data);
+    return true;
 }
 
 // Linux's unnamed files, made into named ones through /proc (not in the

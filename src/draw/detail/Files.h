@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the framework: what the file loaders (LoadImageFile,
-// CFont::Load) and SavePng share - their one-line errors - and the file
+// CFont::Load, CSound::Load, CMusic::Load) and SavePng share - their one-line errors - and the file
 // operations they need, the same on POSIX systems and Windows.
 
 // The system's headers stay in Files.cpp: <windows.h> would rename
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The text with every control character replaced by '?', so that an error
 // stays one line whatever the file name or the library's message holds.
@@ -41,6 +42,13 @@ std::wstring Wide(const std::string& path);
 // blocking, so that a FIFO with no writer cannot make it wait; Windows has
 // no FIFOs, and a device (NUL, CON...) that opens is told apart by its kind.
 std::FILE* OpenRegularFile(const char* path, const char* what, std::string& cause, int64_t& size);
+
+// Reads the whole regular file at path into bytes: true, or false with
+// error set to one line naming the file and the cause (as OpenRegularFile,
+// or an empty file, one larger than maxBytes, a failed read) and bytes
+// unchanged. what names the kind of file expected, as OpenRegularFile.
+bool ReadWholeFile(const char* path, const char* what, int64_t maxBytes, std::vector<uint8_t>& bytes,
+                   std::string& error);
 
 // The steps of an atomic save; each sets errno on failure. The new file
 // lives in path's folder until it replaces path, under no name the target's
