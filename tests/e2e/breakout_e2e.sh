@@ -19,26 +19,10 @@ source "$(dirname "$0")/xvfb.sh"
 game=$(realpath "$1")
 golden=$2
 title="Lumorb breakout"
-faketime_lib=$(find /usr/lib -path '*/faketime/libfaketime.so.1' | head -n1)
-[[ -n $faketime_lib ]] || { echo "FAIL: libfaketime not found" >&2; exit 1; }
 
 x_setup
 x_start_server
-clock=$X_TMP/clock
-tenths=0
-set_clock() { printf '2026-12-14 10:%02d:%02d.%d\n' $((tenths / 600)) $((tenths / 10 % 60)) $((tenths % 10)) >"$clock"; }
-# advance TENTHS: moves the clock on a tenth of a second at a time, each
-# step long enough in real time for a frame to see it alone.
-advance() {
-  local i
-  for ((i = 0; i < $1; i++)); do
-    tenths=$((tenths + 1))
-    set_clock
-    sleep 0.1
-  done
-}
-set_clock
-x_start_demo env FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1 LD_PRELOAD="$faketime_lib" \
+x_start_stepped \
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$X_TMP/sound.raw" "$game"
 x_wait_window "$title"
 xdotool windowfocus --sync "$X_WINDOW"
@@ -46,10 +30,10 @@ sleep 0.3
 key() { xdotool key "$1" && sleep 0.2; }
 
 xdotool keydown Right && sleep 0.2
-advance 5
+x_advance 5
 xdotool keyup Right && sleep 0.2
 key space
-advance 14
+x_advance 14
 key p
 
 x_capture "$X_WINDOW" "$X_TMP/paused.png"

@@ -18,40 +18,26 @@ source "$(dirname "$0")/xvfb.sh"
 game=$(realpath "$1")
 golden=$2
 title="Lumorb rocks"
-faketime_lib=$(find /usr/lib -path '*/faketime/libfaketime.so.1' | head -n1)
-[[ -n $faketime_lib ]] || { echo "FAIL: libfaketime not found" >&2; exit 1; }
 
 x_setup
 x_start_server
-clock=$X_TMP/clock
-tenths=0
-set_clock() { printf '2026-12-14 10:%02d:%02d.%d\n' $((tenths / 600)) $((tenths / 10 % 60)) $((tenths % 10)) >"$clock"; }
-advance() {
-  local i
-  for ((i = 0; i < $1; i++)); do
-    tenths=$((tenths + 1))
-    set_clock
-    sleep 0.1
-  done
-}
-set_clock
-x_start_demo env FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1 LD_PRELOAD="$faketime_lib" "$game"
+x_start_stepped "$game"
 x_wait_window "$title"
 xdotool windowfocus --sync "$X_WINDOW"
 sleep 0.3
 key() { xdotool key "$1" && sleep 0.2; }
 
 xdotool keydown Up && sleep 0.2
-advance 3
+x_advance 3
 xdotool keyup Up && sleep 0.2
 xdotool keydown Left && sleep 0.2
-for ((n = 0; n < 8; n++)); do key space; advance 1; done
+for ((n = 0; n < 8; n++)); do key space; x_advance 1; done
 xdotool keyup Left && sleep 0.2
-advance 3
+x_advance 3
 xdotool keydown Right && sleep 0.2
-for ((n = 0; n < 6; n++)); do key space; advance 1; done
+for ((n = 0; n < 6; n++)); do key space; x_advance 1; done
 xdotool keyup Right && sleep 0.2
-advance 2
+x_advance 2
 # The clock stands still: every frame from here shows the same picture.
 sleep 0.3
 

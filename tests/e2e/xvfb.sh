@@ -94,6 +94,30 @@ x_start_demo_at() {
   x_start_demo env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$@"
 }
 
+# x_start_stepped COMMAND...: x_start_demo on a clock that moves only when
+# the test moves it: libfaketime reads the time from $X_TMP/clock at every
+# call. x_advance TENTHS moves it on a tenth of a second at a time, each
+# step long enough in real time for a frame to see it alone.
+x_start_stepped() {
+  local lib
+  lib=$(find /usr/lib -path '*/faketime/libfaketime.so.1' | head -n1)
+  [[ -n $lib ]] || { echo "FAIL: libfaketime not found" >&2; return 1; }
+  X_TENTHS=0
+  x__set_clock
+  x_start_demo env FAKETIME_TIMESTAMP_FILE="$X_TMP/clock" FAKETIME_NO_CACHE=1 LD_PRELOAD="$lib" "$@"
+}
+x__set_clock() {
+  printf '2026-12-14 10:%02d:%02d.%d\n' $((X_TENTHS / 600)) $((X_TENTHS / 10 % 60)) $((X_TENTHS % 10)) >"$X_TMP/clock"
+}
+x_advance() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    X_TENTHS=$((X_TENTHS + 1))
+    x__set_clock
+    sleep 0.1
+  done
+}
+
 # x_windows TITLE: the ids of all windows named exactly TITLE.
 x_windows() {
   xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) { print $1 }'
