@@ -492,6 +492,61 @@ async function checkSynth(page) {
   return `A held: key orange, C4 at ${frequency.toFixed(2)} Hz, peak ${peak}`;
 }
 
+// Waits until the page has printed line.
+async function logged(log, line, what) {
+  const deadline = Date.now() + 10000;
+  while (!log.includes(line)) {
+    if (Date.now() > deadline) throw new Error(`${what}: the page did not print "${line}"`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Typed text through CInput: nothing before text input is on (Return turns
+// it on); then ASCII typed with the keyboard, and characters beyond its
+// layout sent as raw key events carrying their text, as another layout or
+// an input method would; the page's bytes equal their UTF-8 exactly.
+// puppeteer types '-' on the keypad, which gives the page no keypress, so
+// the ASCII has none. A character beyond 16 bits arrives as one keypress
+// whose code is its first UTF-16 half; SDL2 2.26 makes ill-formed UTF-8 of
+// it, which CInput drops: 😀 must give nothing, and the text after it must
+// still arrive.
+async function checkText(page, log) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await frames(page, 3);
+  await page.keyboard.type('off');
+  await frames(page, 4);
+  await page.keyboard.press('Enter');
+  await logged(log, 'text input on', 'Return');
+  const early = log.slice(0, log.indexOf('text input on')).filter((line) => line.startsWith('typed '));
+  if (early.length) throw new Error(`text before text input was on: ${early.join(', ')}`);
+  const ascii = 'Hello, World! ~09 {x_=}';
+  const beyond = ['é', '€', '😀', 'ß'];
+  await page.keyboard.type(ascii);
+  const session = await page.createCDPSession();
+  for (const character of beyond) {
+    await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: character, text: character, unmodifiedText: character });
+    await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
+  }
+  const sent = ascii + beyond.join('');
+  const expected = Buffer.from(sent.replace('😀', ''), 'utf8').toString('hex');
+  const received = () => log.filter((line) => line.startsWith('typed ')).map((line) => line.slice(6)).join('');
+  const deadline = Date.now() + 10000;
+  while (received().length < expected.length && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await frames(page, 4);
+  const got = received();
+  if (got !== expected) {
+    const text = Buffer.from(got, 'hex').toString('utf8');
+    throw new Error(`the page received ${got} ("${text}"), expected ${expected}`);
+  }
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
+    { timeout: 10000 });
+  return `no text before Return; "${sent}" sent, ${expected.length / 2} bytes received exactly, none for 😀; Escape ends it`;
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -511,6 +566,7 @@ const pages = [
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
   { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
   { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
+  { name: 'typed text', url: 'text_probe.html', check: checkText },
 ];
 if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 
