@@ -2,6 +2,7 @@
 // pixel over a table of images, source rectangles, flips, tints, modes,
 // clips and positions; the clip; bad images; and a golden picture.
 
+#include "DrawReference.h"
 #include "Golden.h"
 #include "draw/Blend.h"
 #include "draw/Blit.h"
@@ -50,22 +51,9 @@ std::vector<CColor> Reference(const std::vector<CColor>& before, const CRect& cl
             const int64_t u = o.flipX ? sx1 - 1 - i : sx0 + i;
             const int64_t v = o.flipY ? sy1 - 1 - j : sy0 + j;
             const CColor c = Modulate(image.pixels[size_t(v * image.width + u)], o.tint);
-            CColor& d = out[size_t(py * width + px)];
-            switch (o.mode) {
-            case BlendMode::Replace: d = c; break;
-            case BlendMode::Mask:
-                if (c.A() != 0) d = c;
-                break;
-            case BlendMode::Alpha: d = BlendOver(d, c); break;
-            }
+            PutReference(out[size_t(py * width + px)], c, o.mode);
         }
     return out;
-}
-
-template <class T, size_t N>
-const T& Pick(const T (&table)[N], std::mt19937& rng)
-{
-    return table[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
 TEST(DrawBlit, EveryPixelFollowsTheStatedMapping)

@@ -4,6 +4,7 @@
 // equal to pixel replication; PlaceSprite's map; bad arguments; and a
 // golden picture.
 
+#include "DrawReference.h"
 #include "Golden.h"
 #include "draw/Blend.h"
 #include "draw/Blit.h"
@@ -86,22 +87,9 @@ std::vector<CColor> Reference(const std::vector<CColor>& before, const CRect& cl
                 bilinear ? ReferenceBilinear(image, s, u, v)
                          : image.pixels[size_t((s.y0 + (v >> 16)) * image.width + s.x0 + (u >> 16))];
             const CColor c = Modulate(sample, o.tint);
-            CColor& d = out[size_t(py * width + px)];
-            switch (o.mode) {
-            case BlendMode::Replace: d = c; break;
-            case BlendMode::Mask:
-                if (c.A() != 0) d = c;
-                break;
-            case BlendMode::Alpha: d = BlendOver(d, c); break;
-            }
+            PutReference(out[size_t(py * width + px)], c, o.mode);
         }
     return out;
-}
-
-template <class T, size_t N>
-const T& Pick(const T (&table)[N], std::mt19937& rng)
-{
-    return table[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
 // A coefficient: mostly a step of a few pixels either way, sometimes an

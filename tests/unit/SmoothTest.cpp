@@ -4,6 +4,7 @@
 // as the polygons of their stated corners; the rounding to sixteenths;
 // extreme arguments; a golden picture.
 
+#include "DrawReference.h"
 #include "Golden.h"
 #include "draw/Blend.h"
 #include "draw/Raster.h"
@@ -45,22 +46,9 @@ std::vector<CColor> Reference(const std::vector<CColor>& before, const CRect& cl
                     n += fine.pixels[size_t((16 * y + j) * fine.width + 16 * x + i)] != CColor(0u);
             if (n == 0 || !inside.Contains(x, y)) continue;
             const CColor c(color.R(), color.G(), color.B(), uint8_t((color.A() * n + 128) / 256));
-            CColor& d = out[size_t(y * kW + x)];
-            switch (mode) {
-            case BlendMode::Replace: d = c; break;
-            case BlendMode::Mask:
-                if (c.A() != 0) d = c;
-                break;
-            case BlendMode::Alpha: d = BlendOver(d, c); break;
-            }
+            PutReference(out[size_t(y * kW + x)], c, mode);
         }
     return out;
-}
-
-template <class T, size_t N>
-const T& Pick(const T (&table)[N], std::mt19937& rng)
-{
-    return table[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
 // One random shape: its smooth form on a view and its aliased form on the
