@@ -228,7 +228,7 @@ bool CFont::Load(const char* path, int32_t pixelSize, std::string& error)
 void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_view utf8, CColor color)
 {
     const CRect vis = view.Visible();
-    if (!font.impl_ || vis.Empty() || view.pixels == nullptr || color.A() == 0) return;
+    if (!font.impl_ || vis.Empty() || color.A() == 0) return;
     // Cover to alpha, once per call rather than once per pixel.
     std::array<uint8_t, 256> alphaOf;
     for (uint32_t c = 0; c < 256; ++c) alphaOf[c] = uint8_t(DivRound255(c * color.A()));

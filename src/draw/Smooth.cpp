@@ -20,7 +20,7 @@ public:
         : view_(view), color_(color), mode_(mode)
     {
         const CRect vis = view.Visible();
-        if (view.pixels == nullptr || vis.Empty()) return;
+        if (vis.Empty()) return;
         // The pixels the box touches, within the visible ones.
         x0_ = std::max<int64_t>(vis.x0, fx0 >> 4);
         x1_ = std::min<int64_t>(int64_t(vis.x1) - 1, fx1 >> 4);

@@ -258,7 +258,6 @@ void DrawThickRect(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_
 void DrawThickCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,
                      BlendMode mode)
 {
-    if (view.pixels == nullptr) return;
     CPaint paint{view.pixels, view.width, color, mode};
     CircleRingSpans(view.Visible(), cx, cy, radius, thickness, CPaint::Run, &paint);
 }
@@ -266,7 +265,6 @@ void DrawThickCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, 
 void DrawThickEllipse(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                       CColor color, BlendMode mode)
 {
-    if (view.pixels == nullptr) return;
     CPaint paint{view.pixels, view.width, color, mode};
     EllipseRingSpans(view.Visible(), x0, y0, x1, y1, thickness, CPaint::Run, &paint);
 }

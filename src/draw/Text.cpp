@@ -87,7 +87,7 @@ void DrawText(const CView& view, int32_t x, int32_t y, std::string_view utf8, CC
               BlendMode mode)
 {
     const CRect vis = view.Visible();
-    if (scale < 1 || vis.Empty() || view.pixels == nullptr) return;
+    if (scale < 1 || vis.Empty()) return;
     const int64_t cellW = int64_t(kFontCellWidth) * scale, cellH = int64_t(kFontCellHeight) * scale;
     // Pens stay within one cell past vis: a line is left once it passes
     // vis.x1 and the text once it passes vis.y1, so no sum overflows.

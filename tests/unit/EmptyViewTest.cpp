@@ -5,7 +5,10 @@
 #include "draw/CView.h"
 #include "draw/Raster.h"
 #include "draw/Shapes.h"
+#include "draw/Smooth.h"
+#include "draw/Stroke.h"
 #include "draw/Text.h"
+#include "draw/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,10 @@ struct DrawCase {
 
 const CImage kSprite{4, 4, std::vector<CColor>(16, kInk)};
 const CPoint kPolygon[] = {{1, 1}, {12, 2}, {8, 13}, {2, 9}};
+// The same points in sixteenths, for the smooth shapes.
+const CPoint kFinePolygon[] = {{16, 16}, {192, 32}, {128, 208}, {32, 144}};
+const CStroke kThick{.width = 3};
+const CStroke kFineThick{.width = 48};
 
 // Each function with arguments that draw inside a 16 x 16 picture.
 const DrawCase kDraws[] = {
@@ -43,6 +50,21 @@ const DrawCase kDraws[] = {
     {"FillTriangle", [](const CView& v) { FillTriangle(v, 1, 1, 14, 3, 6, 14, kInk); }},
     {"FillPolygon", [](const CView& v) { FillPolygon(v, kPolygon, kInk); }},
     {"DrawText", [](const CView& v) { DrawText(v, 1, 1, "Ab", kInk); }},
+    {"BlitTransformed", [](const CView& v) { BlitTransformed(v, kSprite, 8, 8, 2, 2, 2, 2, 0.5); }},
+    {"DrawThickLine", [](const CView& v) { DrawThickLine(v, 1, 1, 14, 9, kThick, kInk); }},
+    {"DrawThickPolyline", [](const CView& v) { DrawThickPolyline(v, kPolygon, kThick, kInk); }},
+    {"DrawThickRect", [](const CView& v) { DrawThickRect(v, 1, 1, 14, 14, 2, kInk); }},
+    {"DrawThickCircle", [](const CView& v) { DrawThickCircle(v, 8, 8, 5, 2, kInk); }},
+    {"DrawThickEllipse", [](const CView& v) { DrawThickEllipse(v, 1, 2, 14, 10, 2, kInk); }},
+    {"FillPolygonSmooth", [](const CView& v) { FillPolygonSmooth(v, kFinePolygon, kInk); }},
+    {"FillTriangleSmooth", [](const CView& v) { FillTriangleSmooth(v, 16, 16, 224, 48, 96, 224, kInk); }},
+    {"FillCircleSmooth", [](const CView& v) { FillCircleSmooth(v, 128, 128, 80, kInk); }},
+    {"FillEllipseSmooth", [](const CView& v) { FillEllipseSmooth(v, 16, 32, 224, 160, kInk); }},
+    {"DrawLineSmooth", [](const CView& v) { DrawLineSmooth(v, 16, 16, 224, 144, kFineThick, kInk); }},
+    {"DrawPolylineSmooth", [](const CView& v) { DrawPolylineSmooth(v, kFinePolygon, kFineThick, kInk); }},
+    {"DrawRectSmooth", [](const CView& v) { DrawRectSmooth(v, 16, 16, 224, 224, 32, kInk); }},
+    {"DrawCircleSmooth", [](const CView& v) { DrawCircleSmooth(v, 128, 128, 80, 32, kInk); }},
+    {"DrawEllipseSmooth", [](const CView& v) { DrawEllipseSmooth(v, 16, 32, 224, 160, 32, kInk); }},
 };
 
 // A view over pixels with the size and clip set by hand, as plain data.
