@@ -24,12 +24,17 @@ void PutRow(CColor* dst, const CColor* src, int32_t count, BlendMode mode)
     }
 }
 
-void Blit(const CView& view, const CImage& image, int32_t x, int32_t y, const CBlitOptions& options)
+CRect BlitSource(const CImage& image, const CRect& asked)
 {
     if (image.width < 1 || image.height < 1 ||
         int64_t(image.width) * image.height != int64_t(image.pixels.size()))
-        return;
-    const CRect source = Intersect(options.source, {0, 0, image.width, image.height});
+        return {};
+    return Intersect(asked, {0, 0, image.width, image.height});
+}
+
+void Blit(const CView& view, const CImage& image, int32_t x, int32_t y, const CBlitOptions& options)
+{
+    const CRect source = BlitSource(image, options.source);
     const CRect clip = view.Visible();
     if (source.Empty() || clip.Empty()) return;
 

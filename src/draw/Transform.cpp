@@ -191,10 +191,7 @@ CAffineMap PlaceSprite(double x, double y, double pivotX, double pivotY, double 
 
 void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& map, const CTransformOptions& options)
 {
-    if (image.width < 1 || image.height < 1 ||
-        int64_t(image.width) * image.height != int64_t(image.pixels.size()))
-        return;
-    const CRect source = Intersect(options.source, {0, 0, image.width, image.height});
+    const CRect source = BlitSource(image, options.source);
     const CRect clip = view.Visible();
     if (source.Empty() || clip.Empty()) return;
 
