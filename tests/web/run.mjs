@@ -78,6 +78,17 @@ const frames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
 }), n);
 
 // The canvas's pixels as RGBA bytes, drawn onto a 2-D canvas and read back.
+// Waits until the page's status line reads text.
+function statusIs(page, text, options = {}) {
+  return page.waitForFunction((t) => document.getElementById('status').textContent === t, options, text);
+}
+
+// Escape ends the program with status 0.
+async function escapeEnds(page) {
+  await page.keyboard.press('Escape');
+  await statusIs(page, 'The program has ended (status 0).', { timeout: 10000 });
+}
+
 async function canvasPixels(page) {
   const { width, height, base64 } = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
@@ -126,7 +137,7 @@ function muslBalls(seconds) {
 // byte for byte, the native exact picture of the balls the page printed (the
 // browser's rand() differs from glibc's).
 async function checkDemo(page, log) {
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   const deadline = Date.now() + 30000;
   while (log.filter((line) => line.startsWith('ball ')).length < 6) {
     if (Date.now() > deadline) throw new Error('the page printed no balls');
@@ -168,7 +179,7 @@ async function checkDemo(page, log) {
 // handed over as a download, clearing, and Escape ending the program.
 async function checkSketch(page, log, downloads) {
   const paper = 0xf4f0e6, blue = 0x1b3a6b, red = 0xc0392b;
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   await frames(page, 3);
   const box = await page.$eval('#canvas', (c) => {
     const r = c.getBoundingClientRect();
@@ -229,10 +240,7 @@ async function checkSketch(page, log, downloads) {
   picture = await canvasPixels(page);
   for (const [x, y] of [[150, 50], [150, 100], [500, 200]]) expectPixel(picture, x, y, paper, 'after C');
 
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(
-    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
-    { timeout: 10000 });
+  await escapeEnds(page);
   return `strokes, ink, stamp, download ${saved}, clear and quit`;
 }
 
@@ -249,7 +257,7 @@ async function checkConsumer(page) {
 // dims every pixel by the pause overlay (black at alpha 160, blended:
 // round(c * 95 / 255) per channel); Escape ends it.
 async function checkBreakout(page) {
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   await frames(page, 3);
   const before = await canvasPixels(page);
   const scale = before.width / 320;
@@ -262,10 +270,7 @@ async function checkBreakout(page) {
   const dim = (rgb) => [16, 8, 0].reduce((sum, shift) => sum | (Math.round(((rgb >> shift) & 255) * 95 / 255) << shift), 0);
   // Background only: a column beside the bricks, above the paddle.
   for (const y of [30, 120, 200]) expectPixel(after, 0, y * scale, dim(pixelAt(before, 0, y * scale)), 'dimmed by the pause');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(
-    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
-    { timeout: 10000 });
+  await escapeEnds(page);
   return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
 }
 
@@ -273,7 +278,7 @@ async function checkBreakout(page) {
 // interface (fakeGamepads below): plugged in at rest, Start pauses and
 // resumes, the left stick drives the paddle to the right wall, unplugged.
 async function checkBreakoutGamepad(page) {
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   await frames(page, 3);
   const buttons = (...down) => Array.from({ length: 17 }, (_, i) => (down.includes(i) ? 1 : 0));
   const pad = (down, axes) => page.evaluate((b, a) => window.lumorbPad(b, a), down, axes);
@@ -312,10 +317,7 @@ async function checkBreakoutGamepad(page) {
   await frames(page, 4);
   await page.evaluate(() => window.lumorbUnplug());
   await frames(page, 4);
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(
-    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
-    { timeout: 10000 });
+  await escapeEnds(page);
   return 'plugged in, Start pauses, the stick moves the paddle, unplugged';
 }
 
@@ -350,7 +352,7 @@ function fakeGamepads() {
 // Rocks: a 320 x 240 game at a whole scale; P dims it (the pause overlay
 // over the whole picture), Escape ends it.
 async function checkRocks(page) {
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   await frames(page, 3);
   const before = await canvasPixels(page);
   const scale = before.width / 320;
@@ -362,10 +364,7 @@ async function checkRocks(page) {
   await frames(page, 4);
   const after = await canvasPixels(page);
   if (!(brightness(after) < 0.7 * brightness(before))) throw new Error('P did not dim the picture');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(
-    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
-    { timeout: 10000 });
+  await escapeEnds(page);
   return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
 }
 
@@ -465,7 +464,7 @@ async function pageSamples(page) {
 // The synth: A held turns its key orange and sounds C4 (261.63 Hz within
 // 1 %, a sine of amplitude 6,000) in the page's audio output.
 async function checkSynth(page) {
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   await frames(page, 3);
   const rest = await canvasPixels(page);
   const scale = rest.width / 320;
@@ -475,10 +474,7 @@ async function checkSynth(page) {
   const held = await canvasPixels(page);
   await page.keyboard.up('a');
   expectPixel(held, 20 * scale, 160 * scale, 0xffb347, 'key A held');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(
-    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
-    { timeout: 10000 });
+  await escapeEnds(page);
   const sound = fromFirstSound(await pageSamples(page));
   const left = sound.filter((_, i) => i % 2 === 0);
   const part = left.subarray(960, 960 + 14400);
@@ -511,7 +507,7 @@ async function logged(log, line, what) {
 // it, which CInput drops: 😀 must give nothing, and the text after it must
 // still arrive.
 async function checkText(page, log) {
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Running.');
+  await statusIs(page, 'Running.');
   await frames(page, 3);
   await page.keyboard.type('off');
   await frames(page, 4);
@@ -540,10 +536,7 @@ async function checkText(page, log) {
     const text = Buffer.from(got, 'hex').toString('utf8');
     throw new Error(`the page received ${got} ("${text}"), expected ${expected}`);
   }
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(
-    () => document.getElementById('status').textContent === 'The program has ended (status 0).',
-    { timeout: 10000 });
+  await escapeEnds(page);
   return `no text before Return; "${sent}" sent, ${expected.length / 2} bytes received exactly, none for 😀; Escape ends it`;
 }
 
