@@ -15,14 +15,19 @@ function(lumorb_public_dependency)
 endfunction()
 
 lumorb_public_dependency(SDL2 CONFIG PKGCONFIG sdl2 DEB libsdl2-dev)
+# SDL2's companions' CMake packages name their target after the library's
+# kind: a static build (as for the web) gives only <name>::<name>-static.
+# lumorb_companion_target(<variable> <name>) sets variable to the one there.
+function(lumorb_companion_target variable name)
+  if(TARGET ${name}::${name})
+    set(${variable} ${name}::${name} PARENT_SCOPE)
+  else()
+    set(${variable} ${name}::${name}-static PARENT_SCOPE)
+  endif()
+endfunction()
+
 lumorb_public_dependency(SDL2_ttf CONFIG PKGCONFIG SDL2_ttf DEB libsdl2-ttf-dev)
-# SDL2_ttf's CMake package names its target after the library's kind: a
-# static build (as for the web) gives only SDL2_ttf::SDL2_ttf-static.
-if(TARGET SDL2_ttf::SDL2_ttf)
-  set(LUMORB_SDL2_TTF SDL2_ttf::SDL2_ttf)
-else()
-  set(LUMORB_SDL2_TTF SDL2_ttf::SDL2_ttf-static)
-endif()
+lumorb_companion_target(LUMORB_SDL2_TTF SDL2_ttf)
 # On Windows zlib (under libpng) is linked in, as the CMake package does for
 # programs: Windows has no zlib1.dll.
 if(WIN32 AND NOT DEFINED ZLIB_USE_STATIC_LIBS)
@@ -30,9 +35,4 @@ if(WIN32 AND NOT DEFINED ZLIB_USE_STATIC_LIBS)
 endif()
 lumorb_public_dependency(PNG PKGCONFIG libpng16 DEB libpng-dev)
 lumorb_public_dependency(SDL2_mixer CONFIG PKGCONFIG SDL2_mixer DEB libsdl2-mixer-dev)
-# Named after the library's kind as SDL2_ttf's is.
-if(TARGET SDL2_mixer::SDL2_mixer)
-  set(LUMORB_SDL2_MIXER SDL2_mixer::SDL2_mixer)
-else()
-  set(LUMORB_SDL2_MIXER SDL2_mixer::SDL2_mixer-static)
-endif()
+lumorb_companion_target(LUMORB_SDL2_MIXER SDL2_mixer)
