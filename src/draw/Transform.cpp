@@ -1,6 +1,7 @@
 #include "draw/Transform.h"
 
 #include "draw/detail/PutRow.h"
+#include "draw/detail/Sample.h"
 #include "draw/detail/Trig.h"
 
 #include <algorithm>
@@ -42,88 +43,11 @@ CColumns Solve(int64_t a, int64_t c, int64_t lo, int64_t hi, CColumns within)
     return {std::max(begin, within.begin), std::min(end, within.end)};
 }
 
-// A pixel's bytes blue, green, red, alpha in the 16-bit lanes 0, 2, 1, 3
-// of 64 bits.
-constexpr uint64_t Spread(CColor c)
-{
-    return (c.packed & 0x00FF00FFu) | (uint64_t(c.packed & 0xFF00FF00u) << 24);
-}
-
-// The bilinear mix of p (top-left, top-right, bottom-left, bottom-right)
-// with fractions fx and fy of 256, as the header states.
-CColor Mix(const CColor (&p)[4], uint32_t fx, uint32_t fy)
-{
-    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    const uint32_t a = p[0].A();
-    if (p[1].A() == a && p[2].A() == a && p[3].A() == a) {
-        // One alpha for all four: the alpha weights cancel, and the
-        // rounded quotient is the plain weighted sum's, rounded.
-        if (a == 0) return CColor(0u);
-        // The four channels side by side in 16-bit lanes of 64 bits for
-        // the horizontal mix (each at most 255 * 256), then two at a time
-        // in 32-bit lanes for the vertical one (at most 255 * 65536 +
-        // 32768), so that no lane carries into the next. The alpha lane
-        // comes out as a.
-        const uint64_t gx = 256 - fx, gy = 256 - fy;
-        const uint64_t top = Spread(p[0]) * gx + Spread(p[1]) * fx;
-        const uint64_t bottom = Spread(p[2]) * gx + Spread(p[3]) * fx;
-        constexpr uint64_t kLanes = 0x0000FFFF0000FFFFu, kHalf = 0x0000800000008000u, kBytes = 0x000000FF000000FFu;
-        const uint64_t blueGreen = ((top & kLanes) * gy + (bottom & kLanes) * fy + kHalf) >> 16 & kBytes;
-        const uint64_t redAlpha = ((top >> 16 & kLanes) * gy + (bottom >> 16 & kLanes) * fy + kHalf) >> 16 & kBytes;
-        return CColor(uint32_t(blueGreen | blueGreen >> 24 | redAlpha << 16 | redAlpha >> 8));
-    }
-    uint32_t wa[4], alphaSum = 0;
-    for (int k = 0; k < 4; ++k) {
-        wa[k] = w[k] * p[k].A();
-        alphaSum += wa[k];
-    }
-    if (alphaSum == 0) return CColor(0u);
-    uint32_t out = (alphaSum + 32768) >> 16 << 24;
-    for (const int shift : {16, 8, 0}) {
-        uint64_t sum = 0;
-        for (int k = 0; k < 4; ++k) sum += uint64_t(wa[k]) * (p[k].packed >> shift & 0xFF);
-        out |= uint32_t((2 * sum + alphaSum) / (2 * uint64_t(alphaSum))) << shift;
-    }
-    return CColor(out);
-}
-
-// The source part: its first pixel, the image's row length and its size.
-struct CPart {
-    const CColor* base;
-    int64_t stride;
-    int64_t w;
-    int64_t h;
-
-    CColor At(int64_t i, int64_t j) const
-    {
-        return i >= 0 && i < w && j >= 0 && j < h ? base[j * stride + i] : CColor(0u);
-    }
-};
-
-// The bilinear sample at (U, V).
-CColor Bilinear(const CPart& part, int64_t u, int64_t v)
-{
-    const int64_t u8 = (u - 32768) >> 8, v8 = (v - 32768) >> 8;
-    const int64_t i = u8 >> 8, j = v8 >> 8;
-    const uint32_t fx = uint32_t(u8 & 255), fy = uint32_t(v8 & 255);
-    if (i >= 0 && i + 1 < part.w && j >= 0 && j + 1 < part.h) {
-        const CColor* p = part.base + j * part.stride + i;
-        const CColor q[4] = {p[0], p[1], p[part.stride], p[part.stride + 1]};
-        return Mix(q, fx, fy);
-    }
-    const CColor q[4] = {part.At(i, j), part.At(i + 1, j), part.At(i, j + 1), part.At(i + 1, j + 1)};
-    return Mix(q, fx, fy);
-}
-
 // count samples from (u, v) on, stepping by (du, dv), tinted, into out.
-void Sample(const CPart& part, Sampling sampling, int64_t u, int64_t v, int64_t du, int64_t dv, int32_t count,
-            CColor tint, CColor* out)
+void Sample(const CSampleKernel& kernel, const CSourcePart& part, Sampling sampling, int64_t u, int64_t v,
+            int64_t du, int64_t dv, int32_t count, CColor tint, CColor* out)
 {
-    if (sampling == Sampling::Nearest) {
-        for (int32_t k = 0; k < count; ++k, u += du, v += dv) out[k] = part.base[(v >> 16) * part.stride + (u >> 16)];
-    } else {
-        for (int32_t k = 0; k < count; ++k, u += du, v += dv) out[k] = Bilinear(part, u, v);
-    }
+    (sampling == Sampling::Nearest ? kernel.nearest : kernel.bilinear)(part, u, v, du, dv, count, out);
     if (tint != CColor{255, 255, 255, 255})
         for (int32_t k = 0; k < count; ++k) out[k] = Modulate(out[k], tint);
 }
@@ -195,7 +119,8 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
     const CRect clip = view.Visible();
     if (source.Empty() || clip.Empty()) return;
 
-    const CPart part{image.pixels.data() + int64_t(source.y0) * image.width + source.x0, image.width,
+    const CSampleKernel& kernel = SampleKernels().front();
+    const CSourcePart part{image.pixels.data() + int64_t(source.y0) * image.width + source.x0, image.width,
                      int64_t(source.x1) - source.x0, int64_t(source.y1) - source.y0};
     // The range of U and V whose pixels are visited.
     const int64_t margin = options.sampling == Sampling::Bilinear ? 32768 : 0;
@@ -222,7 +147,7 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
         if (rowsRepeat) {
             if (v >> 16 != repeatedRow) {
                 repeated.resize(size_t(count));
-                Sample(part, options.sampling, u, v, map.xx, 0, count, options.tint, repeated.data());
+                Sample(kernel, part, options.sampling, u, v, map.xx, 0, count, options.tint, repeated.data());
                 repeatedRow = v >> 16;
             }
             PutRow(to, repeated.data(), count, options.mode);
@@ -233,7 +158,7 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
         CColor piece[kPiece];
         for (int32_t done = 0; done < count; done += kPiece) {
             const int32_t n = std::min(kPiece, count - done);
-            Sample(part, options.sampling, u + int64_t(map.xx) * done, v + int64_t(map.yx) * done, map.xx, map.yx,
+            Sample(kernel, part, options.sampling, u + int64_t(map.xx) * done, v + int64_t(map.yx) * done, map.xx, map.yx,
                    n, options.tint, piece);
             PutRow(to + done, piece, n, options.mode);
         }

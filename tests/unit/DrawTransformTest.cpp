@@ -9,6 +9,7 @@
 #include "draw/Blend.h"
 #include "draw/Blit.h"
 #include "draw/Transform.h"
+#include "draw/detail/Sample.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,64 @@ TEST(DrawTransform, LongRowsFollowTheStatedMapping)
                     ASSERT_EQ(picture.pixels, Reference(before, {0, 0, kWide, kHigh}, image, m, o, kWide, kHigh))
                         << "map " << m.xx << " " << m.xy << " sampling " << int(sampling) << " mode " << int(mode);
                 }
+}
+
+// Every compiled sampler, not only the one in use, on rows of up to 40
+// points: short and long parts, a row length beyond the part's, regions
+// of one alpha (where the vector mix applies) and of mixed alphas, points
+// at the edges and within, one source row scaled up (the shuffled loads)
+// and any direction (the gathers).
+TEST(DrawTransform, EverySamplerFollowsTheStatedMapping)
+{
+    constexpr int32_t kStride = 41;
+    CImage image{kStride, 23, {}};
+    std::mt19937 rng(17);
+    for (int32_t n = 0; n < kStride * 23; ++n) {
+        // Alpha by 4 x 4 blocks: mostly opaque, some clear or translucent.
+        const uint32_t alphas[] = {0xFF, 0xFF, 0xFF, 0x00, 0x80, 0x01};
+        const uint32_t block = uint32_t(n % kStride / 4 * 7 + n / kStride / 4 * 3);
+        image.pixels.push_back(CColor(alphas[block % 6] << 24 | (rng() & 0xFFFFFFu)));
+    }
+    const CRect parts[] = {{0, 0, kStride, 23}, {3, 2, 40, 21}, {5, 5, 9, 30}, {0, 0, 1, 1}, {10, 4, 18, 5}};
+    const std::span<const CSampleKernel> kernels = SampleKernels();
+    ASSERT_FALSE(kernels.empty());
+    int64_t rows[2] = {};
+    for (int n = 0; n < 40000; ++n) {
+        const CRect s = Intersect(Pick(parts, rng), {0, 0, image.width, image.height});
+        const CSourcePart part{image.pixels.data() + s.y0 * image.width + s.x0, image.width, s.x1 - s.x0,
+                               s.y1 - s.y0};
+        const bool bilinear = n % 2 == 1;
+        const int64_t margin = bilinear ? 32768 : 0;
+        const int32_t count = std::uniform_int_distribution<int32_t>(1, 40)(rng);
+        const int64_t steps[] = {65536, -65536, 65535, -65535, 21845, -21846, 0};
+        const int64_t du = n % 3 != 0   ? std::uniform_int_distribution<int64_t>(-3 * 65536, 3 * 65536)(rng)
+                           : n % 2 == 0 ? Pick(steps, rng)
+                                        : std::uniform_int_distribution<int64_t>(-65536, 65536)(rng);
+        const int64_t dv = n % 3 == 0 ? 0 : std::uniform_int_distribution<int64_t>(-65536, 65536)(rng);
+        const int64_t u = std::uniform_int_distribution<int64_t>(-margin, part.w * 65536 + margin - 1)(rng);
+        const int64_t v = std::uniform_int_distribution<int64_t>(-margin, part.h * 65536 + margin - 1)(rng);
+        // The points lie on a segment: its ends inside keep all inside.
+        const int64_t ue = u + (count - 1) * du, ve = v + (count - 1) * dv;
+        if (ue < -margin || ue >= part.w * 65536 + margin || ve < -margin || ve >= part.h * 65536 + margin) continue;
+        ++rows[n % 2];
+        std::vector<CColor> want(static_cast<size_t>(count));
+        for (int32_t k = 0; k < count; ++k) {
+            const int64_t pu = u + k * du, pv = v + k * dv;
+            want[size_t(k)] = bilinear ? ReferenceBilinear(image, s, pu, pv)
+                                       : image.pixels[size_t((s.y0 + (pv >> 16)) * image.width + s.x0 + (pu >> 16))];
+        }
+        for (const CSampleKernel& kernel : kernels) {
+            std::vector<CColor> got(size_t(count) + 1, kGuard);
+            (bilinear ? kernel.bilinear : kernel.nearest)(part, u, v, du, dv, count, got.data());
+            ASSERT_EQ(got.back(), kGuard) << kernel.name;
+            got.pop_back();
+            ASSERT_EQ(got, want) << kernel.name << (bilinear ? " bilinear" : " nearest") << " part " << s.x0 << ","
+                                 << s.y0 << " " << part.w << "x" << part.h << " from " << u << "," << v << " step "
+                                 << du << "," << dv << " count " << count;
+        }
+    }
+    EXPECT_GT(rows[0], 3000);
+    EXPECT_GT(rows[1], 3000);
 }
 
 // What Blit draws, for comparison.
