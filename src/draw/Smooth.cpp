@@ -216,16 +216,31 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
         const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
         int64_t h = -1;
+        // floor(sqrt(n)) in double is exact for n < 2^52 (a correctly
+        // rounded root below 2^26 never rounds up to the next integer),
+        // which covers 4 r^2 for r < 2^24.
+        const bool exactRoots = r < (int64_t(1) << 24);
+        auto Root = [](int64_t n) { return int64_t(std::sqrt(double(n))); };
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             int64_t widths[16];
             int n = 0;
             int64_t narrow = INT64_MAX, wide = -1;
             for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
                 const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
-                auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
-                if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
-                while (inside(h + 1)) ++h;
-                while (h > 0 && !inside(h)) --h;
+                if (exactRoots) {
+                    // With s = r^2 - dy^2: up to |dy| the test is w^2 <= s + |dy| - 1,
+                    // beyond it w (w - 1) <= s - 1, that is (2w - 1)^2 <= 4s - 3;
+                    // both grow with w, and the first holds wherever the
+                    // second does, so h is the larger root where the second
+                    // holds at w = |dy| + 1, else the smaller one up to |dy|.
+                    const int64_t s2 = r2 - dy2;
+                    h = dy2 + dy < s2 ? (Root(4 * s2 - 3) + 1) >> 1 : std::min(Root(s2 + dy - 1), dy);
+                } else {
+                    auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
+                    if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
+                    while (inside(h + 1)) ++h;
+                    while (h > 0 && !inside(h)) --h;
+                }
                 widths[n++] = h;
                 narrow = std::min(narrow, h);
                 wide = std::max(wide, h);
@@ -247,13 +262,54 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 }
                 if (covered > 0) coverage.Put(row, px, covered);
             };
-            if (innerLo > innerHi) {
-                for (int64_t px = first; px <= last; ++px) count(px);
+            constexpr int64_t kSide = 64;
+            const int64_t leftCount = innerLo - first, rightCount = last - innerHi;
+            if (innerLo > innerHi || leftCount > kSide || rightCount > kSide) {
+                if (innerLo > innerHi) {
+                    for (int64_t px = first; px <= last; ++px) count(px);
+                    continue;
+                }
+                for (int64_t px = first; px < innerLo; ++px) count(px);
+                coverage.PutFull(row, innerLo, innerHi);
+                for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
                 continue;
             }
-            for (int64_t px = first; px < innerLo; ++px) count(px);
+            // With a full span, every fine row's run reaches past the
+            // pixels on either side of it: a pixel left of the span holds
+            // 16 columns of each run that starts left of it, 16 - (xa & 15)
+            // of the run that starts in it and none of the others; the
+            // right side likewise with the runs' ends. So the sides (of
+            // a few pixels, but for the top and bottom rows) take one
+            // entry per fine row and one sum per pixel.
+            int32_t left[kSide + 1], right[kSide + 1];  // columns of runs starting (ending) there
+            int32_t starts[kSide + 1], ends[kSide + 1];  // runs starting (ending) before
+            std::fill_n(left, leftCount + 1, 0);
+            std::fill_n(starts, leftCount + 1, 0);
+            std::fill_n(right, rightCount + 1, 0);
+            std::fill_n(ends, rightCount + 1, 0);
+            for (int k = 0; k < 16; ++k) {
+                const int64_t xa = std::max(x - widths[k], fx0), xb = std::min(x + widths[k], fx1);
+                const int64_t pa = (xa >> 4) - first, pb = last - (xb >> 4);
+                if (pa < leftCount) {
+                    left[pa] += int32_t(16 - (xa & 15));
+                    ++starts[pa + 1];
+                }
+                if (pb < rightCount) {
+                    right[pb] += int32_t((xb & 15) + 1);
+                    ++ends[pb + 1];
+                }
+            }
+            for (int64_t i = 0, runs = 0; i < leftCount; ++i) {
+                runs += starts[i];
+                if (const int32_t covered = left[i] + 16 * int32_t(runs); covered > 0)
+                    coverage.Put(row, first + i, covered);
+            }
             coverage.PutFull(row, innerLo, innerHi);
-            for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
+            for (int64_t i = 0, runs = 0; i < rightCount; ++i) {
+                runs += ends[i];
+                if (const int32_t covered = right[i] + 16 * int32_t(runs); covered > 0)
+                    coverage.Put(row, last - i, covered);
+            }
         }
     }
     coverage.Finish();
