@@ -262,13 +262,13 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 }
                 if (covered > 0) coverage.Put(row, px, covered);
             };
+            if (innerLo > innerHi) {
+                for (int64_t px = first; px <= last; ++px) count(px);
+                continue;
+            }
             constexpr int64_t kSide = 64;
             const int64_t leftCount = innerLo - first, rightCount = last - innerHi;
-            if (innerLo > innerHi || leftCount > kSide || rightCount > kSide) {
-                if (innerLo > innerHi) {
-                    for (int64_t px = first; px <= last; ++px) count(px);
-                    continue;
-                }
+            if (leftCount > kSide || rightCount > kSide) {
                 for (int64_t px = first; px < innerLo; ++px) count(px);
                 coverage.PutFull(row, innerLo, innerHi);
                 for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
