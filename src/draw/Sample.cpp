@@ -119,12 +119,15 @@ __attribute__((target("avx2"))) void NearestAvx2(const CSourcePart& part, int64_
             // eight and a shuffle serve them. The load starts at the lower
             // end, moved back to stay inside the row.
             const CColor* row = part.base + (v >> 16) * part.stride;
-            for (; k + 8 <= count; k += 8) {
-                const int64_t first = u + k * du, last = first + 7 * du;
-                const int64_t start = std::min(std::min(first, last) >> 16, part.w - 8);
+            const int64_t lowest = du < 0 ? 7 * du : 0;  // the lowest of eight points, from the first
+            const int64_t lastStart = part.w - 8;
+            const __m256i step = _mm256_set1_epi32(int32_t(uint32_t(uint64_t(du)) * 8u));
+            __m256i points = Lanes(u, du);
+            for (int64_t first = u; k + 8 <= count; k += 8, first += 8 * du, points = _mm256_add_epi32(points, step)) {
+                const int64_t start = std::min((first + lowest) >> 16, lastStart);
                 const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + start));
-                const __m256i index = _mm256_sub_epi32(_mm256_srli_epi32(Lanes(first, du), 16),
-                                                       _mm256_set1_epi32(int32_t(start)));
+                const __m256i index =
+                    _mm256_sub_epi32(_mm256_srli_epi32(points, 16), _mm256_set1_epi32(int32_t(start)));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permutevar8x32_epi32(from, index));
             }
         } else {

@@ -135,6 +135,7 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
     const bool rowsRepeat = options.sampling == Sampling::Nearest && map.xy == 0 && map.yx == 0;
     std::vector<CColor> repeated;
     int64_t repeatedRow = -1;
+    const CColor* sampled = nullptr;
 
     for (int64_t y = clip.y0; y < clip.y1; ++y) {
         const int64_t cu = int64_t(map.xy) * y + x0, cv = int64_t(map.yy) * y + y0;
@@ -146,11 +147,19 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
         CColor* to = view.pixels + y * view.width + columns.begin;
         if (rowsRepeat) {
             if (v >> 16 != repeatedRow) {
+                repeatedRow = v >> 16;
+                // Replace puts samples as they are: the first view row of
+                // a source row takes them in place, the next ones copy it.
+                if (options.mode == BlendMode::Replace) {
+                    Sample(kernel, part, options.sampling, u, v, map.xx, 0, count, options.tint, to);
+                    sampled = to;
+                    continue;
+                }
                 repeated.resize(size_t(count));
                 Sample(kernel, part, options.sampling, u, v, map.xx, 0, count, options.tint, repeated.data());
-                repeatedRow = v >> 16;
+                sampled = repeated.data();
             }
-            PutRow(to, repeated.data(), count, options.mode);
+            PutRow(to, sampled, count, options.mode);
             continue;
         }
         // Other rows go through a small buffer in pieces.
