@@ -224,7 +224,7 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             int64_t widths[16];
             int n = 0;
-            int64_t narrow = INT64_MAX, wide = -1;
+            int64_t narrow = INT64_MAX, wide = -1, sum = 0;
             for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
                 const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
                 if (exactRoots) {
@@ -242,6 +242,7 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                     while (h > 0 && !inside(h)) --h;
                 }
                 widths[n++] = h;
+                sum += h;
                 narrow = std::min(narrow, h);
                 wide = std::max(wide, h);
             }
@@ -268,6 +269,16 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
             }
             constexpr int64_t kSide = 64;
             const int64_t leftCount = innerLo - first, rightCount = last - innerHi;
+            if (leftCount == 1 && rightCount == 1 && x - wide >= fx0 && x + wide <= fx1) {
+                // Most rows: every run starts in the pixel left of the span
+                // (or at the span) and ends in the one right of it, uncut,
+                // so those two hold sum(16 (first + 1) - (x - h)) and
+                // sum((x + h) - 16 last + 1) columns.
+                coverage.Put(row, first, int32_t(256 * (first + 1) - 16 * x + sum));
+                coverage.PutFull(row, innerLo, innerHi);
+                coverage.Put(row, last, int32_t(16 * x + sum - 256 * last + 16));
+                continue;
+            }
             if (leftCount > kSide || rightCount > kSide) {
                 for (int64_t px = first; px < innerLo; ++px) count(px);
                 coverage.PutFull(row, innerLo, innerHi);
