@@ -11,6 +11,10 @@
 
 namespace {
 
+// Sixteen 32-bit lanes, one per fine row of a pixel row, in the compiler's
+// vectors of the target (two AVX2 or four SSE2, NEON or WebAssembly ones).
+typedef int32_t CLanes __attribute__((vector_size(64)));
+
 // Counts a shape's fine pixels pixel by pixel, one pixel row at a time, and
 // draws each row once its 16 fine rows are in.
 class CCoverage {
@@ -286,41 +290,29 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 continue;
             }
             // With a full span, every fine row's run reaches past the
-            // pixels on either side of it: a pixel left of the span holds
-            // 16 columns of each run that starts left of it, 16 - (xa & 15)
-            // of the run that starts in it and none of the others; the
-            // right side likewise with the runs' ends. So the sides (of
-            // a few pixels, but for the top and bottom rows) take one
-            // entry per fine row and one sum per pixel.
-            int32_t left[kSide + 1], right[kSide + 1];  // columns of runs starting (ending) there
-            int32_t starts[kSide + 1], ends[kSide + 1];  // runs starting (ending) before
-            std::fill_n(left, leftCount + 1, 0);
-            std::fill_n(starts, leftCount + 1, 0);
-            std::fill_n(right, rightCount + 1, 0);
-            std::fill_n(ends, rightCount + 1, 0);
+            // pixels on either side of it: left pixel p holds
+            // clamp(16 (p + 1) - xa, 0, 16) columns of a run starting at xa,
+            // the right side likewise with the runs' ends. Offsets from the
+            // sides' outer pixels fit 32 bits, and the sums over the 16
+            // runs are plain loops the compiler vectorises.
+            CLanes starts, ends;
             for (int k = 0; k < 16; ++k) {
-                const int64_t xa = std::max(x - widths[k], fx0), xb = std::min(x + widths[k], fx1);
-                const int64_t pa = (xa >> 4) - first, pb = last - (xb >> 4);
-                if (pa < leftCount) {
-                    left[pa] += int32_t(16 - (xa & 15));
-                    ++starts[pa + 1];
-                }
-                if (pb < rightCount) {
-                    right[pb] += int32_t((xb & 15) + 1);
-                    ++ends[pb + 1];
-                }
+                starts[k] = int32_t(std::max(x - widths[k], fx0) - 16 * first);
+                ends[k] = int32_t(16 * last + 15 - std::min(x + widths[k], fx1));
             }
-            for (int64_t i = 0, runs = 0; i < leftCount; ++i) {
-                runs += starts[i];
-                if (const int32_t covered = left[i] + 16 * int32_t(runs); covered > 0)
-                    coverage.Put(row, first + i, covered);
-            }
+            auto side = [](CLanes from, int32_t p) {
+                CLanes v = 16 * (p + 1) - from;
+                v = v < 0 ? 0 : v;
+                v = v > 16 ? 16 : v;
+                int32_t covered = 0;
+                for (int k = 0; k < 16; ++k) covered += v[k];
+                return covered;
+            };
+            for (int32_t p = 0; p < int32_t(leftCount); ++p)
+                if (const int32_t covered = side(starts, p); covered > 0) coverage.Put(row, first + p, covered);
             coverage.PutFull(row, innerLo, innerHi);
-            for (int64_t i = 0, runs = 0; i < rightCount; ++i) {
-                runs += ends[i];
-                if (const int32_t covered = right[i] + 16 * int32_t(runs); covered > 0)
-                    coverage.Put(row, last - i, covered);
-            }
+            for (int32_t p = 0; p < int32_t(rightCount); ++p)
+                if (const int32_t covered = side(ends, p); covered > 0) coverage.Put(row, last - p, covered);
         }
     }
     coverage.Finish();
