@@ -45,9 +45,30 @@ void BlendRowPortable(CColor* dst, const CColor* src, int32_t count)
     for (int32_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], src[i]);
 }
 
-void BlendRowColorPortable(CColor* dst, int32_t count, CColor color)
+// The colour's blend from its prepared lanes: the same sums as BlendPixel,
+// the source's share and the 128 already in rb and ag.
+void BlendRowPreparedPortable(CColor* dst, int32_t count, const CColorBlend& c)
 {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], color);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t d = dst[i].packed;
+        const uint32_t rb = (d & 0x00FF00FFu) * c.na + c.rb, ag = (d >> 8 & 0x00FF00FFu) * c.na + c.ag;
+        dst[i].packed = (((rb + (rb >> 8 & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
+                        (((ag + (ag >> 8 & 0x00FF00FFu)) & 0xFF00FF00u));
+    }
+}
+
+// The colour's lanes (see CColorBlend), the same for every kernel.
+CColorBlend Lanes(CColor color)
+{
+    const uint32_t a = color.A();
+    return {nullptr, (color.R() * a + 128) << 16 | (color.B() * a + 128), (255 * a + 128) << 16 | (color.G() * a + 128),
+            255 - a};
+}
+
+template <void (*kPrepared)(CColor*, int32_t, const CColorBlend&)>
+void BlendRowColorWith(CColor* dst, int32_t count, CColor color)
+{
+    kPrepared(dst, count, Lanes(color));
 }
 
 #if defined(__x86_64__)
@@ -56,103 +77,275 @@ void BlendRowColorPortable(CColor* dst, int32_t count, CColor color)
 // blue and red from the pixel masked with 0x00FF00FF, green and alpha from
 // it shifted right by 8 within each 16-bit lane. Results go back with the
 // inverse: rb | ag << 8.
+//
+// Rows of at least one vector end with one more vector over the last
+// pixels, overlapping the loop's last one where the count is not a
+// multiple of the width: it is loaded before the loop stores anything, so
+// that the pixels both cover are blended once, from their values before
+// the call, and stored twice with the same result. Shorter rows take the
+// same steps with the narrower moves: two 16-byte ones, or two 8-byte ones,
+// overlapping likewise, or one 4-byte one.
 
-void BlendRowSse2(CColor* dst, const CColor* src, int32_t count)
+// Four pixels of src over d.
+inline __m128i Over4(__m128i d, __m128i s)
 {
     const __m128i low = _mm_set1_epi16(0x00FF), c255 = _mm_set1_epi16(255);
     const __m128i c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
     const __m128i alphaOne = _mm_set1_epi32(0x00FF0000);
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i sRb = _mm_and_si128(s, low), sAg = _mm_srli_epi16(s, 8);
-        const __m128i dRb = _mm_and_si128(d, low), dAg = _mm_srli_epi16(d, 8);
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sAg, 0xF5), 0xF5);  // a in both lanes
-        const __m128i na = _mm_sub_epi16(c255, a);
-        __m128i rb = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sRb, a), _mm_mullo_epi16(dRb, na)), c128);
-        __m128i ag = _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(sAg, alphaOne), a), _mm_mullo_epi16(dAg, na)), c128);
-        rb = _mm_mulhi_epu16(rb, c257);
-        ag = _mm_mulhi_epu16(ag, c257);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(rb, _mm_slli_epi16(ag, 8)));
-    }
-    BlendRowPortable(dst + i, src + i, count - i);
+    const __m128i sRb = _mm_and_si128(s, low), sAg = _mm_srli_epi16(s, 8);
+    const __m128i dRb = _mm_and_si128(d, low), dAg = _mm_srli_epi16(d, 8);
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sAg, 0xF5), 0xF5);  // a in both lanes
+    const __m128i na = _mm_sub_epi16(c255, a);
+    __m128i rb = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sRb, a), _mm_mullo_epi16(dRb, na)), c128);
+    __m128i ag = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(sAg, alphaOne), a), _mm_mullo_epi16(dAg, na)), c128);
+    rb = _mm_mulhi_epu16(rb, c257);
+    ag = _mm_mulhi_epu16(ag, c257);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
 }
 
-void BlendRowColorSse2(CColor* dst, int32_t count, CColor color)
+// The colour's lanes, set once per row.
+struct CLanes4 {
+    __m128i na, rb, ag;
+    explicit CLanes4(const CColorBlend& c)
+        : na(_mm_set1_epi16(int16_t(c.na))), rb(_mm_set1_epi32(int32_t(c.rb))), ag(_mm_set1_epi32(int32_t(c.ag)))
+    {
+    }
+};
+
+// The colour over four pixels d.
+inline __m128i ColorOver4(__m128i d, const CLanes4& k)
 {
-    // The source's share s * a + 128 of each lane is the same for every pixel.
-    const uint32_t a = color.A();
     const __m128i low = _mm_set1_epi16(0x00FF), c257 = _mm_set1_epi16(257);
-    const __m128i na = _mm_set1_epi16(int16_t(255 - a));
-    const __m128i kRb = _mm_set1_epi32(int32_t((color.R() * a + 128) << 16 | (color.B() * a + 128)));
-    const __m128i kAg = _mm_set1_epi32(int32_t((255 * a + 128) << 16 | (color.G() * a + 128)));
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i rb = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, low), na), kRb), c257);
-        const __m128i ag = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), na), kAg), c257);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(rb, _mm_slli_epi16(ag, 8)));
-    }
-    BlendRowColorPortable(dst + i, count - i, color);
+    const __m128i rb = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, low), k.na), k.rb), c257);
+    const __m128i ag = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), k.na), k.ag), c257);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
 }
 
-// The same two loops on eight pixels at a time.
-__attribute__((target("avx2"))) void BlendRowAvx2(CColor* dst, const CColor* src, int32_t count)
+inline __m128i Load4(const CColor* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(CColor* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load2(const CColor* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void Store2(CColor* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load1(const CColor* p) { return _mm_cvtsi32_si128(int32_t(p->packed)); }
+inline void Store1(CColor* p, __m128i v) { p->packed = uint32_t(_mm_cvtsi128_si32(v)); }
+
+// Rows of fewer than 4 pixels.
+inline void BlendShort(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count >= 2) {
+        const __m128i first = Over4(Load2(dst), Load2(src));
+        const __m128i last = Over4(Load2(dst + count - 2), Load2(src + count - 2));
+        Store2(dst, first);
+        Store2(dst + count - 2, last);
+    } else if (count == 1) {
+        Store1(dst, Over4(Load1(dst), Load1(src)));
+    }
+}
+
+inline void ColorShort(CColor* dst, int32_t count, const CLanes4& k)
+{
+    if (count >= 2) {
+        const __m128i first = ColorOver4(Load2(dst), k), last = ColorOver4(Load2(dst + count - 2), k);
+        Store2(dst, first);
+        Store2(dst + count - 2, last);
+    } else if (count == 1) {
+        Store1(dst, ColorOver4(Load1(dst), k));
+    }
+}
+
+void BlendRowSse2(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count < 4) {
+        BlendShort(dst, src, count);
+        return;
+    }
+    const __m128i last = Over4(Load4(dst + count - 4), Load4(src + count - 4));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Store4(dst + i, Over4(Load4(dst + i), Load4(src + i)));
+    if (i < count) Store4(dst + count - 4, last);
+}
+
+void BlendRowPreparedSse2(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    const CLanes4 k(c);
+    if (count < 4) {
+        ColorShort(dst, count, k);
+        return;
+    }
+    const __m128i last = ColorOver4(Load4(dst + count - 4), k);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Store4(dst + i, ColorOver4(Load4(dst + i), k));
+    if (i < count) Store4(dst + count - 4, last);
+}
+
+// The same on eight pixels at a time; rows of 4 to 7 pixels as two
+// overlapping 4-pixel blocks, shorter ones as above.
+#define LUMORB_AVX2 __attribute__((target("avx2")))
+
+LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
 {
     const __m256i low = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
     const __m256i c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
     const __m256i alphaOne = _mm256_set1_epi32(0x00FF0000);
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i sRb = _mm256_and_si256(s, low), sAg = _mm256_srli_epi16(s, 8);
-        const __m256i dRb = _mm256_and_si256(d, low), dAg = _mm256_srli_epi16(d, 8);
-        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sAg, 0xF5), 0xF5);
-        const __m256i na = _mm256_sub_epi16(c255, a);
-        __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRb, a), _mm256_mullo_epi16(dRb, na)), c128);
-        __m256i ag = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sAg, alphaOne), a), _mm256_mullo_epi16(dAg, na)),
-            c128);
-        rb = _mm256_mulhi_epu16(rb, c257);
-        ag = _mm256_mulhi_epu16(ag, c257);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
-    }
-    BlendRowPortable(dst + i, src + i, count - i);
+    const __m256i sRb = _mm256_and_si256(s, low), sAg = _mm256_srli_epi16(s, 8);
+    const __m256i dRb = _mm256_and_si256(d, low), dAg = _mm256_srli_epi16(d, 8);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sAg, 0xF5), 0xF5);
+    const __m256i na = _mm256_sub_epi16(c255, a);
+    __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRb, a), _mm256_mullo_epi16(dRb, na)), c128);
+    __m256i ag = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sAg, alphaOne), a), _mm256_mullo_epi16(dAg, na)), c128);
+    rb = _mm256_mulhi_epu16(rb, c257);
+    ag = _mm256_mulhi_epu16(ag, c257);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
-__attribute__((target("avx2"))) void BlendRowColorAvx2(CColor* dst, int32_t count, CColor color)
+struct CLanes8 {
+    __m256i na, rb, ag;
+    LUMORB_AVX2 explicit CLanes8(const CColorBlend& c)
+        : na(_mm256_set1_epi16(int16_t(c.na))), rb(_mm256_set1_epi32(int32_t(c.rb))),
+          ag(_mm256_set1_epi32(int32_t(c.ag)))
+    {
+    }
+};
+
+LUMORB_AVX2 inline __m256i ColorOver8(__m256i d, const CLanes8& k)
 {
-    const uint32_t a = color.A();
     const __m256i low = _mm256_set1_epi16(0x00FF), c257 = _mm256_set1_epi16(257);
-    const __m256i na = _mm256_set1_epi16(int16_t(255 - a));
-    const __m256i kRb = _mm256_set1_epi32(int32_t((color.R() * a + 128) << 16 | (color.B() * a + 128)));
-    const __m256i kAg = _mm256_set1_epi32(int32_t((255 * a + 128) << 16 | (color.G() * a + 128)));
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i rb =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), na), kRb), c257);
-        const __m256i ag =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), na), kAg), c257);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
-    }
-    BlendRowColorPortable(dst + i, count - i, color);
+    const __m256i rb =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), k.na), k.rb), c257);
+    const __m256i ag =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), k.na), k.ag), c257);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
+LUMORB_AVX2 inline __m256i Load8(const CColor* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+LUMORB_AVX2 inline void Store8(CColor* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+LUMORB_AVX2 void BlendRowAvx2(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count < 8) {
+        if (count < 4) {
+            BlendShort(dst, src, count);
+            return;
+        }
+        const __m128i first = Over4(Load4(dst), Load4(src));
+        const __m128i last = Over4(Load4(dst + count - 4), Load4(src + count - 4));
+        Store4(dst, first);
+        Store4(dst + count - 4, last);
+        return;
+    }
+    const __m256i lastD = Load8(dst + count - 8), lastS = Load8(src + count - 8);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) Store8(dst + i, Over8(Load8(dst + i), Load8(src + i)));
+    if (i < count) Store8(dst + count - 8, Over8(lastD, lastS));
+}
+
+LUMORB_AVX2 void BlendRowPreparedAvx2(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    if (count < 8) {
+        const CLanes4 k(c);
+        if (count < 4) {
+            ColorShort(dst, count, k);
+            return;
+        }
+        const __m128i first = ColorOver4(Load4(dst), k), last = ColorOver4(Load4(dst + count - 4), k);
+        Store4(dst, first);
+        Store4(dst + count - 4, last);
+        return;
+    }
+    const CLanes8 k(c);
+    const __m256i last = Load8(dst + count - 8);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) Store8(dst + i, ColorOver8(Load8(dst + i), k));
+    if (i < count) Store8(dst + count - 8, ColorOver8(last, k));
+}
+
+#undef LUMORB_AVX2
+
+// Sixteen pixels at a time with AVX-512BW; the row's last 1 to 15 pixels
+// are loaded and stored under a mask, so every row is one loop and one
+// masked step, and no pixel is touched twice.
+#define LUMORB_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+LUMORB_AVX512 inline __m512i Over16(__m512i d, __m512i s)
+{
+    const __m512i low = _mm512_set1_epi16(0x00FF), c255 = _mm512_set1_epi16(255);
+    const __m512i c128 = _mm512_set1_epi16(128), c257 = _mm512_set1_epi16(257);
+    const __m512i alphaOne = _mm512_set1_epi32(0x00FF0000);
+    const __m512i sRb = _mm512_and_si512(s, low), sAg = _mm512_srli_epi16(s, 8);
+    const __m512i dRb = _mm512_and_si512(d, low), dAg = _mm512_srli_epi16(d, 8);
+    const __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sAg, 0xF5), 0xF5);
+    const __m512i na = _mm512_sub_epi16(c255, a);
+    __m512i rb = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(sRb, a), _mm512_mullo_epi16(dRb, na)), c128);
+    __m512i ag = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_or_si512(sAg, alphaOne), a), _mm512_mullo_epi16(dAg, na)), c128);
+    rb = _mm512_mulhi_epu16(rb, c257);
+    ag = _mm512_mulhi_epu16(ag, c257);
+    return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
+}
+
+LUMORB_AVX512 inline __m512i ColorOver16(__m512i d, __m512i na, __m512i kRb, __m512i kAg)
+{
+    const __m512i low = _mm512_set1_epi16(0x00FF), c257 = _mm512_set1_epi16(257);
+    const __m512i rb =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, low), na), kRb), c257);
+    const __m512i ag =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), na), kAg), c257);
+    return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
+}
+
+// The first n < 16 lanes.
+LUMORB_AVX512 inline __mmask16 FirstLanes(int32_t n) { return __mmask16((1u << n) - 1); }
+
+LUMORB_AVX512 void BlendRowAvx512(CColor* dst, const CColor* src, int32_t count)
+{
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(dst + i, Over16(_mm512_loadu_si512(dst + i), _mm512_loadu_si512(src + i)));
+    if (i < count) {
+        const __mmask16 m = FirstLanes(count - i);
+        const __m512i d = _mm512_maskz_loadu_epi32(m, dst + i), s = _mm512_maskz_loadu_epi32(m, src + i);
+        _mm512_mask_storeu_epi32(dst + i, m, Over16(d, s));
+    }
+}
+
+LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    const __m512i na = _mm512_set1_epi16(int16_t(c.na));
+    const __m512i kRb = _mm512_set1_epi32(int32_t(c.rb)), kAg = _mm512_set1_epi32(int32_t(c.ag));
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(dst + i, ColorOver16(_mm512_loadu_si512(dst + i), na, kRb, kAg));
+    if (i < count) {
+        const __mmask16 m = FirstLanes(count - i);
+        _mm512_mask_storeu_epi32(dst + i, m, ColorOver16(_mm512_maskz_loadu_epi32(m, dst + i), na, kRb, kAg));
+    }
+}
+
+#undef LUMORB_AVX512
+
+// The portable loops are listed last, so that the tests check them here
+// too; they are never the one in use.
 struct CKernelList {
-    std::array<CBlendRowKernel, 2> kernels;
+    std::array<CBlendRowKernel, 4> kernels;
     size_t count;
 };
 
 CKernelList Available()
 {
-    constexpr CBlendRowKernel sse2{"sse2", BlendRowSse2, BlendRowColorSse2};
-    constexpr CBlendRowKernel avx2{"avx2", BlendRowAvx2, BlendRowColorAvx2};
-    if (__builtin_cpu_supports("avx2")) return {{avx2, sse2}, 2};
-    return {{sse2, sse2}, 1};
+    constexpr CBlendRowKernel portable{"portable", BlendRowPortable, BlendRowColorWith<BlendRowPreparedPortable>,
+                                       BlendRowPreparedPortable};
+    constexpr CBlendRowKernel sse2{"sse2", BlendRowSse2, BlendRowColorWith<BlendRowPreparedSse2>,
+                                   BlendRowPreparedSse2};
+    constexpr CBlendRowKernel avx2{"avx2", BlendRowAvx2, BlendRowColorWith<BlendRowPreparedAvx2>,
+                                   BlendRowPreparedAvx2};
+    constexpr CBlendRowKernel avx512{"avx512", BlendRowAvx512, BlendRowColorWith<BlendRowPreparedAvx512>,
+                                     BlendRowPreparedAvx512};
+    const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return {{avx512, avx2, sse2, portable}, 4};
+    if (hasAvx2) return {{avx2, sse2, portable, portable}, 3};
+    return {{sse2, portable, portable, portable}, 2};
 }
 
 #else
@@ -166,7 +359,9 @@ struct CKernelList {
 
 CKernelList Available()
 {
-    return {{CBlendRowKernel{"portable", BlendRowPortable, BlendRowColorPortable}}, 1};
+    return {{CBlendRowKernel{"portable", BlendRowPortable, BlendRowColorWith<BlendRowPreparedPortable>,
+                             BlendRowPreparedPortable}},
+            1};
 }
 
 #endif
@@ -188,3 +383,12 @@ void BlendRowColor(CColor* dst, int32_t count, CColor color)
 {
     BlendRowKernels().front().blendRowColor(dst, count, color);
 }
+
+CColorBlend PrepareColorBlend(CColor color, const CBlendRowKernel& kernel)
+{
+    CColorBlend prepared = Lanes(color);
+    prepared.blend = kernel.blendRowPrepared;
+    return prepared;
+}
+
+CColorBlend PrepareColorBlend(CColor color) { return PrepareColorBlend(color, BlendRowKernels().front()); }

@@ -43,3 +43,37 @@ inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
         return;
     }
 }
+
+// A colour and mode made ready once per drawing call, for the many spans
+// it fills: (*this)(row, count) puts color onto count >= 0 pixels from row
+// on exactly as FillSpan(row, count, color, mode) does, with the mode
+// decided and a translucent colour's blend prepared (CColorBlend) here,
+// not per span.
+class CSpanFill {
+public:
+    CSpanFill(CColor color, BlendMode mode) : color_(color)
+    {
+        if (mode == BlendMode::Alpha && color.A() != 255) {
+            if (color.A() != 0) {
+                kind_ = Kind::Blend;
+                blend_ = PrepareColorBlend(color);
+            }
+        } else if (mode == BlendMode::Replace || color.A() != 0) {
+            kind_ = Kind::Store;
+        }
+    }
+    void operator()(CColor* row, int32_t count) const
+    {
+        if (kind_ == Kind::Store) {
+            StoreSpan(row, count, color_);
+        } else if (kind_ == Kind::Blend) {
+            blend_(row, count);
+        }
+    }
+
+private:
+    enum class Kind : uint8_t { None, Store, Blend };
+    Kind kind_ = Kind::None;
+    CColor color_;
+    CColorBlend blend_{};
+};
