@@ -47,7 +47,7 @@ PY
 echo
 build/bench/draw_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_enable_random_interleaving=true \
-  --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json | grep -E '^(pixman|cairo|SDL2) ' || true
+  --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json | { grep -E '^(pixman|cairo|SDL2) ' || true; }
 text_json=$(mktemp)
 trap 'rm -f "$json" "$text_json"' EXIT
 build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
