@@ -5,6 +5,7 @@
 #endif
 
 #include <array>
+#include <cstring>
 
 // Every version computes Blend.h's Alpha formula on the four channels with
 // one expression. The alpha channel's a + round(dA * (255 - a) / 255)
@@ -13,7 +14,7 @@
 // formula too. Each channel's sum v = s * a + d * (255 - a) <= 255 * 255
 // fits 16 bits, and so do v + 128 and the DivRound255 steps on it
 // (<= 65407), so the channels are computed two to a 32-bit word, or in
-// 16-bit vector lanes, without carries between them. The vector versions
+// 16-bit vector lanes, without carries between them. The x86-64 versions
 // divide with one high multiply: for u = v + 128 < 2^16,
 // (u * 257) >> 16 = floor((u + u / 256) / 256) = (u + (u >> 8)) >> 8, as
 // no multiple of 256 lies strictly between u + floor(u / 256) and
@@ -21,40 +22,67 @@
 
 namespace {
 
-// DivRound255 of two channels at once, one in each 16-bit half of sum
-// (sum without the 128, each half <= 255 * 255).
-inline uint32_t DivRound255Pair(uint32_t sum)
+// The portable version works on four pixels at a time in the compilers'
+// generic vectors (GCC's and clang's vector_size: SSE2 on x86-64, NEON on
+// aarch64, SIMD128 on WebAssembly), each pixel's channels two to a 32-bit
+// lane: blue and red from the pixel masked with 0x00FF00FF, green and alpha
+// from it shifted right by 8, each lane's halves divided by 255 with
+// DivRound255's steps. A row's last 1 to 3 pixels are copied into a vector
+// and back, so they take the same steps.
+typedef uint32_t CPixels4 __attribute__((vector_size(16)));
+
+constexpr uint32_t kLow = 0x00FF00FFu;
+
+// The two lanes' DivRound255 steps for each of rb and ag (128 included
+// in them), packed back into pixels.
+inline CPixels4 Pack(CPixels4 rb, CPixels4 ag)
 {
-    const uint32_t u = sum + 0x00800080u;
-    return ((u + ((u >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return (((rb + (rb >> 8 & kLow)) >> 8) & kLow) | ((ag + (ag >> 8 & kLow)) & ~kLow);
 }
 
-// BlendOver(d, s), two channels per word: blue and red, then green and
-// alpha.
-inline CColor BlendPixel(CColor d, CColor s)
+inline CPixels4 OverPortable(CPixels4 d, CPixels4 s)
 {
-    const uint32_t a = s.A(), na = 255 - a;
-    const uint32_t sv = s.packed | 0xFF000000u;
-    const uint32_t rb = DivRound255Pair((sv & 0x00FF00FFu) * a + (d.packed & 0x00FF00FFu) * na);
-    const uint32_t ag = DivRound255Pair((sv >> 8 & 0x00FF00FFu) * a + (d.packed >> 8 & 0x00FF00FFu) * na);
-    return CColor(rb | ag << 8);
+    const CPixels4 a = s >> 24, na = 255 - a, sv = s | 0xFF000000u;
+    return Pack((sv & kLow) * a + (d & kLow) * na + 0x00800080u,
+                (sv >> 8 & kLow) * a + (d >> 8 & kLow) * na + 0x00800080u);
+}
+
+// The colour's blend from its prepared lanes, the source's share and the
+// 128 already in rb and ag.
+inline CPixels4 ColorOverPortable(CPixels4 d, const CColorBlend& c)
+{
+    return Pack((d & kLow) * c.na + c.rb, (d >> 8 & kLow) * c.na + c.ag);
+}
+
+// count <= 4 pixels from p, the rest of the vector 0.
+inline CPixels4 LoadPixels(const CColor* p, int32_t count)
+{
+    CPixels4 v = {};
+    std::memcpy(&v, p, size_t(count) * sizeof(CColor));
+    return v;
+}
+
+inline void StorePixels(CColor* p, CPixels4 v, int32_t count)
+{
+    std::memcpy(static_cast<void*>(p), &v, size_t(count) * sizeof(CColor));
 }
 
 void BlendRowPortable(CColor* dst, const CColor* src, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], src[i]);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) StorePixels(dst + i, OverPortable(LoadPixels(dst + i, 4), LoadPixels(src + i, 4)), 4);
+    if (i < count) {
+        const int32_t n = count - i;
+        StorePixels(dst + i, OverPortable(LoadPixels(dst + i, n), LoadPixels(src + i, n)), n);
+    }
 }
 
-// The colour's blend from its prepared lanes: the same sums as BlendPixel,
-// the source's share and the 128 already in rb and ag.
-void BlendRowPreparedPortable(CColor* dst, int32_t count, const CColorBlend& c)
+void BlendRowPreparedPortable(CColor* dst, int32_t count, const CColorBlend& prepared)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t d = dst[i].packed;
-        const uint32_t rb = (d & 0x00FF00FFu) * c.na + c.rb, ag = (d >> 8 & 0x00FF00FFu) * c.na + c.ag;
-        dst[i].packed = (((rb + (rb >> 8 & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
-                        (((ag + (ag >> 8 & 0x00FF00FFu)) & 0xFF00FF00u));
-    }
+    const CColorBlend c = prepared;  // a copy the row's stores cannot alias
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) StorePixels(dst + i, ColorOverPortable(LoadPixels(dst + i, 4), c), 4);
+    if (i < count) StorePixels(dst + i, ColorOverPortable(LoadPixels(dst + i, count - i), c), count - i);
 }
 
 // The colour's lanes (see CColorBlend), the same for every kernel.
@@ -324,8 +352,8 @@ LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CCol
 
 #undef LUMORB_AVX512
 
-// The portable loops are listed last, so that the tests check them here
-// too; they are never the one in use.
+// The portable version is listed last, so that the tests check it here
+// too; it is never the one in use.
 struct CKernelList {
     std::array<CBlendRowKernel, 4> kernels;
     size_t count;
@@ -350,8 +378,7 @@ CKernelList Available()
 
 #else
 
-// Elsewhere the plain loops, which compilers vectorise for the target's
-// baseline (NEON on aarch64).
+// Elsewhere the portable version alone.
 struct CKernelList {
     std::array<CBlendRowKernel, 1> kernels;
     size_t count;

@@ -29,9 +29,9 @@ struct CColorBlend {
 };
 
 // One compiled version of the row blends. On x86-64 there is one per
-// instruction set (SSE2, AVX2, AVX-512BW), of which the newest the processor runs is
-// used, and the portable loops, listed last; elsewhere the portable loops
-// alone.
+// instruction set (SSE2, AVX2, AVX-512BW), of which the newest the
+// processor runs is used, and the portable version, listed last; elsewhere
+// the portable one alone.
 struct CBlendRowKernel {
     const char* name;
     void (*blendRow)(CColor* dst, const CColor* src, int32_t count);
