@@ -217,7 +217,12 @@ LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
     const __m256i alphaOne = _mm256_set1_epi32(0x00FF0000);
     const __m256i sRb = _mm256_and_si256(s, low), sAg = _mm256_srli_epi16(s, 8);
     const __m256i dRb = _mm256_and_si256(d, low), dAg = _mm256_srli_epi16(d, 8);
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sAg, 0xF5), 0xF5);
+    // a in both lanes of its pixel, in one byte shuffle (within each 16
+    // bytes): byte 3 of each pixel, zero above it.
+    const __m256i alphaBytes = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15,
+                                                -128, 3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128,
+                                                15, -128);
+    const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
     const __m256i na = _mm256_sub_epi16(c255, a);
     __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRb, a), _mm256_mullo_epi16(dRb, na)), c128);
     __m256i ag = _mm256_add_epi16(
@@ -302,7 +307,9 @@ LUMORB_AVX512 inline __m512i Over16(__m512i d, __m512i s)
     const __m512i alphaOne = _mm512_set1_epi32(0x00FF0000);
     const __m512i sRb = _mm512_and_si512(s, low), sAg = _mm512_srli_epi16(s, 8);
     const __m512i dRb = _mm512_and_si512(d, low), dAg = _mm512_srli_epi16(d, 8);
-    const __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sAg, 0xF5), 0xF5);
+    const int64_t first = int64_t(0x8007800780038003u), second = int64_t(0x800F800F800B800Bu);
+    const __m512i alphaBytes = _mm512_set4_epi64(second, first, second, first);
+    const __m512i a = _mm512_shuffle_epi8(s, alphaBytes);  // as in Over8
     const __m512i na = _mm512_sub_epi16(c255, a);
     __m512i rb = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(sRb, a), _mm512_mullo_epi16(dRb, na)), c128);
     __m512i ag = _mm512_add_epi16(
