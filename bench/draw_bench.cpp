@@ -1,16 +1,17 @@
 // Drawing into a 600 x 600 picture: full-picture fills and blits by blend
 // mode, beside memset and memcpy of the same bytes, which set the pace
 // (scripts/bench.sh turns the medians into ratios). Then translucent fills
-// and blits of the sizes a frame holds (256 x 256 and 640 x 480 fills,
-// 32 x 32 and 256 x 256 sprites) into a 640 x 480 picture, each beside
-// memset or memcpy of its own rows, and the same rows through each
-// compiled row blend (on x86-64 avx512, avx2, sse2 and the portable
-// loops). Where their development files were found, the same fills and
-// blits through pixman (OVER), cairo (OVER, antialiasing off) and SDL2's
-// surfaces (SDL_BlitSurface with SDL_BLENDMODE_BLEND; SDL_FillRect, which
-// does not blend, for the opaque fill), the premultiplied libraries' inputs
-// premultiplied outside the timing; before the timing each peer's pixels
-// are compared with ours and the differences printed.
+// and blits of the sizes a frame holds (fills of 256 x 256, 640 x 480 and
+// 7 x 480, rows shorter than a vector; 32 x 32 and 256 x 256 sprites) into
+// a 640 x 480 picture, each beside memset or memcpy of its own rows, and
+// the same rows through each compiled row blend (on x86-64 avx512, avx2,
+// sse2 and the portable version). Where their development files were
+// found, the same fills and blits through pixman (OVER), cairo (OVER,
+// antialiasing off) and SDL2's surfaces (SDL_BlitSurface with
+// SDL_BLENDMODE_BLEND; SDL_FillRect, which does not blend, for the opaque
+// fill), the premultiplied libraries' inputs premultiplied outside the
+// timing; before the timing each peer's pixels are compared with ours and
+// the differences printed.
 
 #include "draw/Blit.h"
 #include "draw/Raster.h"
@@ -432,7 +433,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("blit/replace", BM_Blit, true, BlendMode::Replace)->Unit(us);
     benchmark::RegisterBenchmark("blit/mask", BM_Blit, false, BlendMode::Mask)->Unit(us);
     benchmark::RegisterBenchmark("blit/alpha", BM_Blit, false, BlendMode::Alpha)->Unit(us);
-    for (const auto& [w, h] : {std::pair{256, 256}, std::pair{640, 480}}) {
+    for (const auto& [w, h] : {std::pair{256, 256}, std::pair{640, 480}, std::pair{7, 480}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         benchmark::RegisterBenchmark(("ref/memset_" + size).c_str(), BM_MemsetRows, w, h)->Unit(us);
         benchmark::RegisterBenchmark(("fill/alpha_" + size).c_str(), BM_FillAlpha, w, h)->Unit(us);

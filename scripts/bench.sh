@@ -77,6 +77,7 @@ cases = {"fill/replace": ("ref/memset", 0.5), "fill/alpha": ("ref/memset", 0),
          "blit/replace": ("ref/memcpy", 0.5), "blit/mask": ("ref/memcpy", 0),
          "blit/alpha": ("ref/memcpy", 0.25),
          "fill/alpha_256x256": ("ref/memset_256x256", 0.4), "fill/alpha_640x480": ("ref/memset_640x480", 0),
+         "fill/alpha_7x480": ("ref/memset_7x480", 0),
          "blit/alpha_32x32": ("ref/memcpy_32x32", 0), "blit/alpha_256x256": ("ref/memcpy_256x256", 0.4)}
 print(f"{'benchmark':<20}{'cpu us':>10}{'reference':>20}{'x reference':>13}{'goal':>7}")
 for name in ("ref/memset", "ref/memcpy"):
