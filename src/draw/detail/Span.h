@@ -26,7 +26,9 @@ inline void StoreSpan(CColor* row, int32_t count, CColor color)
 
 // Puts color onto count pixels from row on, by mode (see Blend.h). The
 // mode is tested once, outside the loop; Alpha with a translucent colour
-// goes to the vectorised row blend.
+// goes to the vectorised row blend, or for a single pixel (as anti-aliased
+// edges put them) straight to BlendOver. Calls that fill many spans with
+// one colour prepare it once with CSpanFill instead.
 inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
 {
     switch (mode) {
@@ -37,8 +39,12 @@ inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
     case BlendMode::Alpha:
         if (color.A() == 255) {
             StoreSpan(row, count, color);
-        } else if (color.A() != 0 && count > 0) {
-            BlendRowColor(row, count, color);
+        } else if (color.A() != 0) {
+            if (count == 1) {
+                *row = BlendOver(*row, color);
+            } else if (count > 1) {
+                BlendRowColor(row, count, color);
+            }
         }
         return;
     }
