@@ -54,26 +54,41 @@ inline CPixels4 ColorOverPortable(CPixels4 d, const CColorBlend& c)
     return Pack((d & kLow) * c.na + c.rb, (d >> 8 & kLow) * c.na + c.ag);
 }
 
-// count <= 4 pixels from p, the rest of the vector 0.
-inline CPixels4 LoadPixels(const CColor* p, int32_t count)
+inline CPixels4 LoadPixels(const CColor* p)
 {
-    CPixels4 v = {};
-    std::memcpy(&v, p, size_t(count) * sizeof(CColor));
+    CPixels4 v;
+    std::memcpy(&v, p, sizeof(v));
     return v;
 }
 
-inline void StorePixels(CColor* p, CPixels4 v, int32_t count)
+inline void StorePixels(CColor* p, CPixels4 v) { std::memcpy(static_cast<void*>(p), &v, sizeof(v)); }
+
+// 1 <= count < 4 pixels from p, the rest of the vector 0, and back: lane
+// by lane at fixed lanes, as a copy of a variable length is a call on some
+// targets and a variable lane goes through memory.
+inline CPixels4 LoadFew(const CColor* p, int32_t count)
 {
-    std::memcpy(static_cast<void*>(p), &v, size_t(count) * sizeof(CColor));
+    CPixels4 v = {};
+    v[0] = p[0].packed;
+    if (count > 1) v[1] = p[1].packed;
+    if (count > 2) v[2] = p[2].packed;
+    return v;
+}
+
+inline void StoreFew(CColor* p, CPixels4 v, int32_t count)
+{
+    p[0].packed = v[0];
+    if (count > 1) p[1].packed = v[1];
+    if (count > 2) p[2].packed = v[2];
 }
 
 void BlendRowPortable(CColor* dst, const CColor* src, int32_t count)
 {
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) StorePixels(dst + i, OverPortable(LoadPixels(dst + i, 4), LoadPixels(src + i, 4)), 4);
+    for (; i + 4 <= count; i += 4) StorePixels(dst + i, OverPortable(LoadPixels(dst + i), LoadPixels(src + i)));
     if (i < count) {
         const int32_t n = count - i;
-        StorePixels(dst + i, OverPortable(LoadPixels(dst + i, n), LoadPixels(src + i, n)), n);
+        StoreFew(dst + i, OverPortable(LoadFew(dst + i, n), LoadFew(src + i, n)), n);
     }
 }
 
@@ -81,8 +96,8 @@ void BlendRowPreparedPortable(CColor* dst, int32_t count, const CColorBlend& pre
 {
     const CColorBlend c = prepared;  // a copy the row's stores cannot alias
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) StorePixels(dst + i, ColorOverPortable(LoadPixels(dst + i, 4), c), 4);
-    if (i < count) StorePixels(dst + i, ColorOverPortable(LoadPixels(dst + i, count - i), c), count - i);
+    for (; i + 4 <= count; i += 4) StorePixels(dst + i, ColorOverPortable(LoadPixels(dst + i), c));
+    if (i < count) StoreFew(dst + i, ColorOverPortable(LoadFew(dst + i, count - i), c), count - i);
 }
 
 // The colour's lanes (see CColorBlend), the same for every kernel.
