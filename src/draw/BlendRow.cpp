@@ -24,34 +24,36 @@ namespace {
 
 // The portable version works on four pixels at a time in the compilers'
 // generic vectors (GCC's and clang's vector_size: SSE2 on x86-64, NEON on
-// aarch64, SIMD128 on WebAssembly), each pixel's channels two to a 32-bit
-// lane: blue and red from the pixel masked with 0x00FF00FF, green and alpha
-// from it shifted right by 8, each lane's halves divided by 255 with
-// DivRound255's steps. A row's last 1 to 3 pixels are copied into a vector
-// and back, so they take the same steps.
+// aarch64, SIMD128 on WebAssembly), in the same 16-bit lanes as the x86-64
+// versions (a pixel vector seen as eight 16-bit lanes after the mask or
+// shift), each lane divided by 255 with DivRound255's steps, the 128
+// included in the sum. A row's last 1 to 3 pixels are copied into a
+// vector and back, so they take the same steps.
 typedef uint32_t CPixels4 __attribute__((vector_size(16)));
+typedef uint16_t CLanes16 __attribute__((vector_size(16)));
 
 constexpr uint32_t kLow = 0x00FF00FFu;
 
-// The two lanes' DivRound255 steps for each of rb and ag (128 included
-// in them), packed back into pixels.
-inline CPixels4 Pack(CPixels4 rb, CPixels4 ag)
-{
-    return (((rb + (rb >> 8 & kLow)) >> 8) & kLow) | ((ag + (ag >> 8 & kLow)) & ~kLow);
-}
+inline CLanes16 Div255(CLanes16 u) { return (u + (u >> 8)) >> 8; }
 
 inline CPixels4 OverPortable(CPixels4 d, CPixels4 s)
 {
-    const CPixels4 a = s >> 24, na = 255 - a, sv = s | 0xFF000000u;
-    return Pack((sv & kLow) * a + (d & kLow) * na + 0x00800080u,
-                (sv >> 8 & kLow) * a + (d >> 8 & kLow) * na + 0x00800080u);
+    const CPixels4 a32 = s >> 24;
+    const CLanes16 a = (CLanes16)(a32 | a32 << 16), na = 255 - a;  // a in both lanes of its pixel
+    const CLanes16 rb = (CLanes16)(s & kLow) * a + (CLanes16)(d & kLow) * na + 128;
+    const CLanes16 ag = (CLanes16)((s | 0xFF000000u) >> 8 & kLow) * a + (CLanes16)(d >> 8 & kLow) * na + 128;
+    return (CPixels4)Div255(rb) | (CPixels4)Div255(ag) << 8;
 }
 
 // The colour's blend from its prepared lanes, the source's share and the
 // 128 already in rb and ag.
 inline CPixels4 ColorOverPortable(CPixels4 d, const CColorBlend& c)
 {
-    return Pack((d & kLow) * c.na + c.rb, (d >> 8 & kLow) * c.na + c.ag);
+    const CPixels4 rb32 = {c.rb, c.rb, c.rb, c.rb}, ag32 = {c.ag, c.ag, c.ag, c.ag};
+    const CLanes16 na = (CLanes16)(CPixels4{c.na, c.na, c.na, c.na} * 0x00010001u);
+    const CLanes16 rb = (CLanes16)(d & kLow) * na + (CLanes16)rb32;
+    const CLanes16 ag = (CLanes16)(d >> 8 & kLow) * na + (CLanes16)ag32;
+    return (CPixels4)Div255(rb) | (CPixels4)Div255(ag) << 8;
 }
 
 inline CPixels4 LoadPixels(const CColor* p)
