@@ -4,7 +4,8 @@
 # is than the exact one on each instruction set, and the same for whole
 # frames, with how many pixels per frame took the exact fallback. Then the
 # drawing and text benchmarks: each fill and blit's speed as a ratio to
-# memset or memcpy of the same bytes in the same run, and a screen of text's
+# memset or memcpy of the same bytes in the same run, each row blend's and
+# pixman's, cairo's and SDL2's beside ours, and a screen of text's
 # against 20 full-picture fills, beside the ratio each should reach; they
 # are also drawn as a chart, docs/draw-speed.svg. Last, the frame pacing of
 # an empty 60 Hz loop.
@@ -41,9 +42,12 @@ for name in order:
           f"{'' if px is None else f'{px:.0f}':>16}")
 PY
 
+# The drawing benchmark first compares the peers' pixels with ours; those
+# lines are shown, the console's table is not.
+echo
 build/bench/draw_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_enable_random_interleaving=true \
-  --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+  --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json | { grep -E '^(pixman|cairo|SDL2) ' || true; }
 text_json=$(mktemp)
 trap 'rm -f "$json" "$text_json"' EXIT
 build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
@@ -71,15 +75,38 @@ median = {r["run_name"]: r["cpu_time"] for r in runs if r.get("aggregate_name") 
 # and the ratio it should reach; 0 for those only measured.
 cases = {"fill/replace": ("ref/memset", 0.5), "fill/alpha": ("ref/memset", 0),
          "blit/replace": ("ref/memcpy", 0.5), "blit/mask": ("ref/memcpy", 0),
-         "blit/alpha": ("ref/memcpy", 0.25)}
-print(f"{'benchmark':<16}{'cpu us':>10}{'reference':>12}{'x reference':>13}{'goal':>7}")
+         "blit/alpha": ("ref/memcpy", 0.25),
+         "fill/alpha_256x256": ("ref/memset_256x256", 0.4), "fill/alpha_640x480": ("ref/memset_640x480", 0),
+         "fill/alpha_7x480": ("ref/memset_7x480", 0),
+         "blit/alpha_32x32": ("ref/memcpy_32x32", 0), "blit/alpha_256x256": ("ref/memcpy_256x256", 0.4)}
+print(f"{'benchmark':<20}{'cpu us':>10}{'reference':>20}{'x reference':>13}{'goal':>7}")
 for name in ("ref/memset", "ref/memcpy"):
-    print(f"{name:<16}{median[name]:>10.1f}")
+    print(f"{name:<20}{median[name]:>10.1f}")
 bars = []  # (label, speed as a multiple of the reference's, goal)
 for name, (ref, goal) in cases.items():
     ratio = median[ref] / median[name]
-    print(f"{name:<16}{median[name]:>10.1f}{ref:>12}{ratio:>13.2f}{goal if goal else '':>7}")
+    print(f"{name:<20}{median[name]:>10.1f}{ref:>20}{ratio:>13.2f}{goal if goal else '':>7}")
     bars.append((f"{name} vs {ref[4:]}", ratio, goal))
+
+# The row blends one by one on the 256 x 256 rows, and the peers' fills
+# and blits over ours (more than 1: ours is faster). Peers not built are
+# left out.
+for name in sorted(n for n in median if n.startswith("kernel/")):
+    ref = "ref/memset_256x256" if "/fill_" in name else "ref/memcpy_256x256"
+    print(f"{name:<32}{median[name]:>10.1f}{ref:>22}{median[ref] / median[name]:>8.2f}")
+for peer, ours in (("peer/pixman_fill_alpha_256x256", "fill/alpha_256x256"),
+                   ("peer/cairo_fill_alpha_256x256", "fill/alpha_256x256"),
+                   ("peer/sdl2_fill_replace_256x256", "fill/replace_256x256"),
+                   ("peer/pixman_blit_alpha_32x32", "blit/alpha_32x32"),
+                   ("peer/cairo_blit_alpha_32x32", "blit/alpha_32x32"),
+                   ("peer/sdl2_blit_alpha_32x32", "blit/alpha_32x32"),
+                   ("peer/pixman_blit_alpha_256x256", "blit/alpha_256x256"),
+                   ("peer/cairo_blit_alpha_256x256", "blit/alpha_256x256"),
+                   ("peer/sdl2_blit_alpha_256x256", "blit/alpha_256x256")):
+    if peer not in median: continue
+    ratio = median[peer] / median[ours]
+    print(f"{peer:<32}{median[peer]:>10.1f}{ours:>22}{ratio:>8.2f}")
+    bars.append((f"{peer[5:]} / ours", ratio, 1.0))
 
 # Text: the time of 20 full-picture fills over that of a 2,000-character
 # screen, so that here too more is faster and 1 is the goal.

@@ -5,6 +5,7 @@
 #endif
 
 #include <array>
+#include <cstring>
 
 // Every version computes Blend.h's Alpha formula on the four channels with
 // one expression. The alpha channel's a + round(dA * (255 - a) / 255)
@@ -13,7 +14,7 @@
 // formula too. Each channel's sum v = s * a + d * (255 - a) <= 255 * 255
 // fits 16 bits, and so do v + 128 and the DivRound255 steps on it
 // (<= 65407), so the channels are computed two to a 32-bit word, or in
-// 16-bit vector lanes, without carries between them. The vector versions
+// 16-bit vector lanes, without carries between them. The x86-64 versions
 // divide with one high multiply: for u = v + 128 < 2^16,
 // (u * 257) >> 16 = floor((u + u / 256) / 256) = (u + (u >> 8)) >> 8, as
 // no multiple of 256 lies strictly between u + floor(u / 256) and
@@ -21,33 +22,98 @@
 
 namespace {
 
-// DivRound255 of two channels at once, one in each 16-bit half of sum
-// (sum without the 128, each half <= 255 * 255).
-inline uint32_t DivRound255Pair(uint32_t sum)
+// The portable version works on four pixels at a time in the compilers'
+// generic vectors (GCC's and clang's vector_size: SSE2 on x86-64, NEON on
+// aarch64, SIMD128 on WebAssembly), in the same 16-bit lanes as the x86-64
+// versions (a pixel vector seen as eight 16-bit lanes after the mask or
+// shift), each lane divided by 255 with DivRound255's steps, the 128
+// included in the sum. A row's last 1 to 3 pixels are copied into a
+// vector and back, so they take the same steps.
+typedef uint32_t CPixels4 __attribute__((vector_size(16)));
+typedef uint16_t CLanes16 __attribute__((vector_size(16)));
+
+constexpr uint32_t kLow = 0x00FF00FFu;
+
+inline CLanes16 Div255(CLanes16 u) { return (u + (u >> 8)) >> 8; }
+
+inline CPixels4 OverPortable(CPixels4 d, CPixels4 s)
 {
-    const uint32_t u = sum + 0x00800080u;
-    return ((u + ((u >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const CPixels4 a32 = s >> 24;
+    const CLanes16 a = (CLanes16)(a32 | a32 << 16), na = 255 - a;  // a in both lanes of its pixel
+    const CLanes16 rb = (CLanes16)(s & kLow) * a + (CLanes16)(d & kLow) * na + 128;
+    const CLanes16 ag = (CLanes16)((s | 0xFF000000u) >> 8 & kLow) * a + (CLanes16)(d >> 8 & kLow) * na + 128;
+    return (CPixels4)Div255(rb) | (CPixels4)Div255(ag) << 8;
 }
 
-// BlendOver(d, s), two channels per word: blue and red, then green and
-// alpha.
-inline CColor BlendPixel(CColor d, CColor s)
+// The colour's blend from its prepared lanes, the source's share and the
+// 128 already in rb and ag.
+inline CPixels4 ColorOverPortable(CPixels4 d, const CColorBlend& c)
 {
-    const uint32_t a = s.A(), na = 255 - a;
-    const uint32_t sv = s.packed | 0xFF000000u;
-    const uint32_t rb = DivRound255Pair((sv & 0x00FF00FFu) * a + (d.packed & 0x00FF00FFu) * na);
-    const uint32_t ag = DivRound255Pair((sv >> 8 & 0x00FF00FFu) * a + (d.packed >> 8 & 0x00FF00FFu) * na);
-    return CColor(rb | ag << 8);
+    const CPixels4 rb32 = {c.rb, c.rb, c.rb, c.rb}, ag32 = {c.ag, c.ag, c.ag, c.ag};
+    const CLanes16 na = (CLanes16)(CPixels4{c.na, c.na, c.na, c.na} * 0x00010001u);
+    const CLanes16 rb = (CLanes16)(d & kLow) * na + (CLanes16)rb32;
+    const CLanes16 ag = (CLanes16)(d >> 8 & kLow) * na + (CLanes16)ag32;
+    return (CPixels4)Div255(rb) | (CPixels4)Div255(ag) << 8;
+}
+
+inline CPixels4 LoadPixels(const CColor* p)
+{
+    CPixels4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void StorePixels(CColor* p, CPixels4 v) { std::memcpy(static_cast<void*>(p), &v, sizeof(v)); }
+
+// 1 <= count < 4 pixels from p, the rest of the vector 0, and back: lane
+// by lane at fixed lanes, as a copy of a variable length is a call on some
+// targets and a variable lane goes through memory.
+inline CPixels4 LoadFew(const CColor* p, int32_t count)
+{
+    CPixels4 v = {};
+    v[0] = p[0].packed;
+    if (count > 1) v[1] = p[1].packed;
+    if (count > 2) v[2] = p[2].packed;
+    return v;
+}
+
+inline void StoreFew(CColor* p, CPixels4 v, int32_t count)
+{
+    p[0].packed = v[0];
+    if (count > 1) p[1].packed = v[1];
+    if (count > 2) p[2].packed = v[2];
 }
 
 void BlendRowPortable(CColor* dst, const CColor* src, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], src[i]);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) StorePixels(dst + i, OverPortable(LoadPixels(dst + i), LoadPixels(src + i)));
+    if (i < count) {
+        const int32_t n = count - i;
+        StoreFew(dst + i, OverPortable(LoadFew(dst + i, n), LoadFew(src + i, n)), n);
+    }
 }
 
-void BlendRowColorPortable(CColor* dst, int32_t count, CColor color)
+void BlendRowPreparedPortable(CColor* dst, int32_t count, const CColorBlend& prepared)
 {
-    for (int32_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], color);
+    const CColorBlend c = prepared;  // a copy the row's stores cannot alias
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) StorePixels(dst + i, ColorOverPortable(LoadPixels(dst + i), c));
+    if (i < count) StoreFew(dst + i, ColorOverPortable(LoadFew(dst + i, count - i), c), count - i);
+}
+
+// The colour's lanes (see CColorBlend), the same for every kernel.
+CColorBlend Lanes(CColor color)
+{
+    const uint32_t a = color.A();
+    return {nullptr, (color.R() * a + 128) << 16 | (color.B() * a + 128), (255 * a + 128) << 16 | (color.G() * a + 128),
+            255 - a};
+}
+
+template <void (*kPrepared)(CColor*, int32_t, const CColorBlend&)>
+void BlendRowColorWith(CColor* dst, int32_t count, CColor color)
+{
+    kPrepared(dst, count, Lanes(color));
 }
 
 #if defined(__x86_64__)
@@ -56,109 +122,287 @@ void BlendRowColorPortable(CColor* dst, int32_t count, CColor color)
 // blue and red from the pixel masked with 0x00FF00FF, green and alpha from
 // it shifted right by 8 within each 16-bit lane. Results go back with the
 // inverse: rb | ag << 8.
+//
+// Rows of at least one vector end with one more vector over the last
+// pixels, overlapping the loop's last one where the count is not a
+// multiple of the width: it is loaded before the loop stores anything, so
+// that the pixels both cover are blended once, from their values before
+// the call, and stored twice with the same result. Shorter rows take the
+// same steps with the narrower moves: two 16-byte ones, or two 8-byte ones,
+// overlapping likewise, or one 4-byte one.
 
-void BlendRowSse2(CColor* dst, const CColor* src, int32_t count)
+// Four pixels of src over d.
+inline __m128i Over4(__m128i d, __m128i s)
 {
     const __m128i low = _mm_set1_epi16(0x00FF), c255 = _mm_set1_epi16(255);
     const __m128i c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
     const __m128i alphaOne = _mm_set1_epi32(0x00FF0000);
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i sRb = _mm_and_si128(s, low), sAg = _mm_srli_epi16(s, 8);
-        const __m128i dRb = _mm_and_si128(d, low), dAg = _mm_srli_epi16(d, 8);
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sAg, 0xF5), 0xF5);  // a in both lanes
-        const __m128i na = _mm_sub_epi16(c255, a);
-        __m128i rb = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sRb, a), _mm_mullo_epi16(dRb, na)), c128);
-        __m128i ag = _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(sAg, alphaOne), a), _mm_mullo_epi16(dAg, na)), c128);
-        rb = _mm_mulhi_epu16(rb, c257);
-        ag = _mm_mulhi_epu16(ag, c257);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(rb, _mm_slli_epi16(ag, 8)));
-    }
-    BlendRowPortable(dst + i, src + i, count - i);
+    const __m128i sRb = _mm_and_si128(s, low), sAg = _mm_srli_epi16(s, 8);
+    const __m128i dRb = _mm_and_si128(d, low), dAg = _mm_srli_epi16(d, 8);
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sAg, 0xF5), 0xF5);  // a in both lanes
+    const __m128i na = _mm_sub_epi16(c255, a);
+    __m128i rb = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sRb, a), _mm_mullo_epi16(dRb, na)), c128);
+    __m128i ag = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(sAg, alphaOne), a), _mm_mullo_epi16(dAg, na)), c128);
+    rb = _mm_mulhi_epu16(rb, c257);
+    ag = _mm_mulhi_epu16(ag, c257);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
 }
 
-void BlendRowColorSse2(CColor* dst, int32_t count, CColor color)
+// The colour's lanes, set once per row.
+struct CLanes4 {
+    __m128i na, rb, ag;
+    explicit CLanes4(const CColorBlend& c)
+        : na(_mm_set1_epi16(int16_t(c.na))), rb(_mm_set1_epi32(int32_t(c.rb))), ag(_mm_set1_epi32(int32_t(c.ag)))
+    {
+    }
+};
+
+// The colour over four pixels d.
+inline __m128i ColorOver4(__m128i d, const CLanes4& k)
 {
-    // The source's share s * a + 128 of each lane is the same for every pixel.
-    const uint32_t a = color.A();
     const __m128i low = _mm_set1_epi16(0x00FF), c257 = _mm_set1_epi16(257);
-    const __m128i na = _mm_set1_epi16(int16_t(255 - a));
-    const __m128i kRb = _mm_set1_epi32(int32_t((color.R() * a + 128) << 16 | (color.B() * a + 128)));
-    const __m128i kAg = _mm_set1_epi32(int32_t((255 * a + 128) << 16 | (color.G() * a + 128)));
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i rb = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, low), na), kRb), c257);
-        const __m128i ag = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), na), kAg), c257);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(rb, _mm_slli_epi16(ag, 8)));
-    }
-    BlendRowColorPortable(dst + i, count - i, color);
+    const __m128i rb = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, low), k.na), k.rb), c257);
+    const __m128i ag = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), k.na), k.ag), c257);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
 }
 
-// The same two loops on eight pixels at a time.
-__attribute__((target("avx2"))) void BlendRowAvx2(CColor* dst, const CColor* src, int32_t count)
+inline __m128i Load4(const CColor* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(CColor* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load2(const CColor* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void Store2(CColor* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load1(const CColor* p) { return _mm_cvtsi32_si128(int32_t(p->packed)); }
+inline void Store1(CColor* p, __m128i v) { p->packed = uint32_t(_mm_cvtsi128_si32(v)); }
+
+// Rows of fewer than 4 pixels.
+inline void BlendShort(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count >= 2) {
+        const __m128i first = Over4(Load2(dst), Load2(src));
+        const __m128i last = Over4(Load2(dst + count - 2), Load2(src + count - 2));
+        Store2(dst, first);
+        Store2(dst + count - 2, last);
+    } else if (count == 1) {
+        Store1(dst, Over4(Load1(dst), Load1(src)));
+    }
+}
+
+inline void ColorShort(CColor* dst, int32_t count, const CLanes4& k)
+{
+    if (count >= 2) {
+        const __m128i first = ColorOver4(Load2(dst), k), last = ColorOver4(Load2(dst + count - 2), k);
+        Store2(dst, first);
+        Store2(dst + count - 2, last);
+    } else if (count == 1) {
+        Store1(dst, ColorOver4(Load1(dst), k));
+    }
+}
+
+void BlendRowSse2(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count < 4) {
+        BlendShort(dst, src, count);
+        return;
+    }
+    const __m128i last = Over4(Load4(dst + count - 4), Load4(src + count - 4));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Store4(dst + i, Over4(Load4(dst + i), Load4(src + i)));
+    if (i < count) Store4(dst + count - 4, last);
+}
+
+void BlendRowPreparedSse2(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    const CLanes4 k(c);
+    if (count < 4) {
+        ColorShort(dst, count, k);
+        return;
+    }
+    const __m128i last = ColorOver4(Load4(dst + count - 4), k);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Store4(dst + i, ColorOver4(Load4(dst + i), k));
+    if (i < count) Store4(dst + count - 4, last);
+}
+
+// The same on eight pixels at a time; rows of 4 to 7 pixels as two
+// overlapping 4-pixel blocks, shorter ones as above.
+#define LUMORB_AVX2 __attribute__((target("avx2")))
+
+LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
 {
     const __m256i low = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
     const __m256i c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
     const __m256i alphaOne = _mm256_set1_epi32(0x00FF0000);
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i sRb = _mm256_and_si256(s, low), sAg = _mm256_srli_epi16(s, 8);
-        const __m256i dRb = _mm256_and_si256(d, low), dAg = _mm256_srli_epi16(d, 8);
-        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sAg, 0xF5), 0xF5);
-        const __m256i na = _mm256_sub_epi16(c255, a);
-        __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRb, a), _mm256_mullo_epi16(dRb, na)), c128);
-        __m256i ag = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sAg, alphaOne), a), _mm256_mullo_epi16(dAg, na)),
-            c128);
-        rb = _mm256_mulhi_epu16(rb, c257);
-        ag = _mm256_mulhi_epu16(ag, c257);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
-    }
-    BlendRowPortable(dst + i, src + i, count - i);
+    const __m256i sRb = _mm256_and_si256(s, low), sAg = _mm256_srli_epi16(s, 8);
+    const __m256i dRb = _mm256_and_si256(d, low), dAg = _mm256_srli_epi16(d, 8);
+    // a in both lanes of its pixel, in one byte shuffle (within each 16
+    // bytes): byte 3 of each pixel, zero above it.
+    const __m256i alphaBytes = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15,
+                                                -128, 3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128,
+                                                15, -128);
+    const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
+    const __m256i na = _mm256_sub_epi16(c255, a);
+    __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRb, a), _mm256_mullo_epi16(dRb, na)), c128);
+    __m256i ag = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sAg, alphaOne), a), _mm256_mullo_epi16(dAg, na)), c128);
+    rb = _mm256_mulhi_epu16(rb, c257);
+    ag = _mm256_mulhi_epu16(ag, c257);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
-__attribute__((target("avx2"))) void BlendRowColorAvx2(CColor* dst, int32_t count, CColor color)
+struct CLanes8 {
+    __m256i na, rb, ag;
+    LUMORB_AVX2 explicit CLanes8(const CColorBlend& c)
+        : na(_mm256_set1_epi16(int16_t(c.na))), rb(_mm256_set1_epi32(int32_t(c.rb))),
+          ag(_mm256_set1_epi32(int32_t(c.ag)))
+    {
+    }
+};
+
+LUMORB_AVX2 inline __m256i ColorOver8(__m256i d, const CLanes8& k)
 {
-    const uint32_t a = color.A();
     const __m256i low = _mm256_set1_epi16(0x00FF), c257 = _mm256_set1_epi16(257);
-    const __m256i na = _mm256_set1_epi16(int16_t(255 - a));
-    const __m256i kRb = _mm256_set1_epi32(int32_t((color.R() * a + 128) << 16 | (color.B() * a + 128)));
-    const __m256i kAg = _mm256_set1_epi32(int32_t((255 * a + 128) << 16 | (color.G() * a + 128)));
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i rb =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), na), kRb), c257);
-        const __m256i ag =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), na), kAg), c257);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
-    }
-    BlendRowColorPortable(dst + i, count - i, color);
+    const __m256i rb =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), k.na), k.rb), c257);
+    const __m256i ag =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), k.na), k.ag), c257);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
+LUMORB_AVX2 inline __m256i Load8(const CColor* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+LUMORB_AVX2 inline void Store8(CColor* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+LUMORB_AVX2 void BlendRowAvx2(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count < 8) {
+        if (count < 4) {
+            BlendShort(dst, src, count);
+            return;
+        }
+        const __m128i first = Over4(Load4(dst), Load4(src));
+        const __m128i last = Over4(Load4(dst + count - 4), Load4(src + count - 4));
+        Store4(dst, first);
+        Store4(dst + count - 4, last);
+        return;
+    }
+    const __m256i lastD = Load8(dst + count - 8), lastS = Load8(src + count - 8);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) Store8(dst + i, Over8(Load8(dst + i), Load8(src + i)));
+    if (i < count) Store8(dst + count - 8, Over8(lastD, lastS));
+}
+
+LUMORB_AVX2 void BlendRowPreparedAvx2(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    if (count < 8) {
+        const CLanes4 k(c);
+        if (count < 4) {
+            ColorShort(dst, count, k);
+            return;
+        }
+        const __m128i first = ColorOver4(Load4(dst), k), last = ColorOver4(Load4(dst + count - 4), k);
+        Store4(dst, first);
+        Store4(dst + count - 4, last);
+        return;
+    }
+    const CLanes8 k(c);
+    const __m256i last = Load8(dst + count - 8);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) Store8(dst + i, ColorOver8(Load8(dst + i), k));
+    if (i < count) Store8(dst + count - 8, ColorOver8(last, k));
+}
+
+#undef LUMORB_AVX2
+
+// Sixteen pixels at a time with AVX-512BW; the row's last 1 to 15 pixels
+// are loaded and stored under a mask, so every row is one loop and one
+// masked step, and no pixel is touched twice.
+#define LUMORB_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+LUMORB_AVX512 inline __m512i Over16(__m512i d, __m512i s)
+{
+    const __m512i low = _mm512_set1_epi16(0x00FF), c255 = _mm512_set1_epi16(255);
+    const __m512i c128 = _mm512_set1_epi16(128), c257 = _mm512_set1_epi16(257);
+    const __m512i alphaOne = _mm512_set1_epi32(0x00FF0000);
+    const __m512i sRb = _mm512_and_si512(s, low), sAg = _mm512_srli_epi16(s, 8);
+    const __m512i dRb = _mm512_and_si512(d, low), dAg = _mm512_srli_epi16(d, 8);
+    const int64_t first = int64_t(0x8007800780038003u), second = int64_t(0x800F800F800B800Bu);
+    const __m512i alphaBytes = _mm512_set4_epi64(second, first, second, first);
+    const __m512i a = _mm512_shuffle_epi8(s, alphaBytes);  // as in Over8
+    const __m512i na = _mm512_sub_epi16(c255, a);
+    __m512i rb = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(sRb, a), _mm512_mullo_epi16(dRb, na)), c128);
+    __m512i ag = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_or_si512(sAg, alphaOne), a), _mm512_mullo_epi16(dAg, na)), c128);
+    rb = _mm512_mulhi_epu16(rb, c257);
+    ag = _mm512_mulhi_epu16(ag, c257);
+    return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
+}
+
+LUMORB_AVX512 inline __m512i ColorOver16(__m512i d, __m512i na, __m512i kRb, __m512i kAg)
+{
+    const __m512i low = _mm512_set1_epi16(0x00FF), c257 = _mm512_set1_epi16(257);
+    const __m512i rb =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, low), na), kRb), c257);
+    const __m512i ag =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), na), kAg), c257);
+    return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
+}
+
+// The first n < 16 lanes.
+LUMORB_AVX512 inline __mmask16 FirstLanes(int32_t n) { return __mmask16((1u << n) - 1); }
+
+LUMORB_AVX512 void BlendRowAvx512(CColor* dst, const CColor* src, int32_t count)
+{
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(dst + i, Over16(_mm512_loadu_si512(dst + i), _mm512_loadu_si512(src + i)));
+    if (i < count) {
+        const __mmask16 m = FirstLanes(count - i);
+        const __m512i d = _mm512_maskz_loadu_epi32(m, dst + i), s = _mm512_maskz_loadu_epi32(m, src + i);
+        _mm512_mask_storeu_epi32(dst + i, m, Over16(d, s));
+    }
+}
+
+LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    const __m512i na = _mm512_set1_epi16(int16_t(c.na));
+    const __m512i kRb = _mm512_set1_epi32(int32_t(c.rb)), kAg = _mm512_set1_epi32(int32_t(c.ag));
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(dst + i, ColorOver16(_mm512_loadu_si512(dst + i), na, kRb, kAg));
+    if (i < count) {
+        const __mmask16 m = FirstLanes(count - i);
+        _mm512_mask_storeu_epi32(dst + i, m, ColorOver16(_mm512_maskz_loadu_epi32(m, dst + i), na, kRb, kAg));
+    }
+}
+
+#undef LUMORB_AVX512
+
+// The portable version is listed last, so that the tests check it here
+// too; it is never the one in use.
 struct CKernelList {
-    std::array<CBlendRowKernel, 2> kernels;
+    std::array<CBlendRowKernel, 4> kernels;
     size_t count;
 };
 
 CKernelList Available()
 {
-    constexpr CBlendRowKernel sse2{"sse2", BlendRowSse2, BlendRowColorSse2};
-    constexpr CBlendRowKernel avx2{"avx2", BlendRowAvx2, BlendRowColorAvx2};
-    if (__builtin_cpu_supports("avx2")) return {{avx2, sse2}, 2};
-    return {{sse2, sse2}, 1};
+    constexpr CBlendRowKernel portable{"portable", BlendRowPortable, BlendRowColorWith<BlendRowPreparedPortable>,
+                                       BlendRowPreparedPortable};
+    constexpr CBlendRowKernel sse2{"sse2", BlendRowSse2, BlendRowColorWith<BlendRowPreparedSse2>,
+                                   BlendRowPreparedSse2};
+    constexpr CBlendRowKernel avx2{"avx2", BlendRowAvx2, BlendRowColorWith<BlendRowPreparedAvx2>,
+                                   BlendRowPreparedAvx2};
+    constexpr CBlendRowKernel avx512{"avx512", BlendRowAvx512, BlendRowColorWith<BlendRowPreparedAvx512>,
+                                     BlendRowPreparedAvx512};
+    const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return {{avx512, avx2, sse2, portable}, 4};
+    if (hasAvx2) return {{avx2, sse2, portable, portable}, 3};
+    return {{sse2, portable, portable, portable}, 2};
 }
 
 #else
 
-// Elsewhere the plain loops, which compilers vectorise for the target's
-// baseline (NEON on aarch64).
+// Elsewhere the portable version alone.
 struct CKernelList {
     std::array<CBlendRowKernel, 1> kernels;
     size_t count;
@@ -166,7 +410,9 @@ struct CKernelList {
 
 CKernelList Available()
 {
-    return {{CBlendRowKernel{"portable", BlendRowPortable, BlendRowColorPortable}}, 1};
+    return {{CBlendRowKernel{"portable", BlendRowPortable, BlendRowColorWith<BlendRowPreparedPortable>,
+                             BlendRowPreparedPortable}},
+            1};
 }
 
 #endif
@@ -188,3 +434,12 @@ void BlendRowColor(CColor* dst, int32_t count, CColor color)
 {
     BlendRowKernels().front().blendRowColor(dst, count, color);
 }
+
+CColorBlend PrepareColorBlend(CColor color, const CBlendRowKernel& kernel)
+{
+    CColorBlend prepared = Lanes(color);
+    prepared.blend = kernel.blendRowPrepared;
+    return prepared;
+}
+
+CColorBlend PrepareColorBlend(CColor color) { return PrepareColorBlend(color, BlendRowKernels().front()); }

@@ -47,6 +47,15 @@ void Blit(const CView& view, const CImage& image, int32_t x, int32_t y, const CB
     if (iBegin >= iEnd || jBegin >= jEnd) return;
     const int32_t count = int32_t(iEnd - iBegin);
 
+    // Alpha's row blend resolved once for all rows.
+    const auto blendRow = BlendRowKernels().front().blendRow;
+    const auto put = [&](CColor* dst, const CColor* src, int32_t n) {
+        if (options.mode == BlendMode::Alpha) {
+            blendRow(dst, src, n);
+        } else {
+            PutRow(dst, src, n, options.mode);
+        }
+    };
     const bool tinted = options.tint != CColor{255, 255, 255, 255};
     const ptrdiff_t step = options.flipX ? -1 : 1;
     // Column of the image under i = iBegin.
@@ -56,7 +65,7 @@ void Blit(const CView& view, const CImage& image, int32_t x, int32_t y, const CB
         const CColor* from = image.pixels.data() + v * image.width + u0;
         CColor* to = view.pixels + (y + j) * view.width + (x + iBegin);
         if (!tinted && !options.flipX) {
-            PutRow(to, from, count, options.mode);
+            put(to, from, count);
             continue;
         }
         // Mirrored or tinted rows go through a small buffer in pieces, so
@@ -71,7 +80,7 @@ void Blit(const CView& view, const CImage& image, int32_t x, int32_t y, const CB
             } else {
                 for (int32_t i = 0; i < n; ++i) piece[i] = p[step * i];
             }
-            PutRow(to + done, piece, n, options.mode);
+            put(to + done, piece, n);
         }
     }
 }

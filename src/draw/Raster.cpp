@@ -152,7 +152,8 @@ void FillRect(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
     const int32_t xBegin = std::max(x0, clip.x0), xEnd = std::min(x1, clip.x1);
     const int32_t yBegin = std::max(y0, clip.y0), yEnd = std::min(y1, clip.y1);
     if (xBegin >= xEnd) return;
-    for (int32_t y = yBegin; y < yEnd; ++y) FillSpan(At(view, xBegin, y), xEnd - xBegin, color, mode);
+    const CSpanFill fill(color, mode);
+    for (int32_t y = yBegin; y < yEnd; ++y) fill(At(view, xBegin, y), xEnd - xBegin);
 }
 
 void DrawLine(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color, BlendMode mode)

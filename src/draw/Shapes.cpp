@@ -24,11 +24,11 @@ __extension__ typedef unsigned __int128 UInt128;
 class CRows {
 public:
     CRows(const CView& view, CColor color, BlendMode mode)
-        : vis_(view.Visible()), pixels_(view.pixels), width_(view.width), color_(color), mode_(mode)
+        : vis_(view.Visible()), pixels_(view.pixels), width_(view.width), fill_(color, mode)
     {
     }
     CRows(const CRect& visible, SpanSink sink, void* context)
-        : vis_(visible), pixels_(nullptr), width_(0), color_(), mode_(), sink_(sink), context_(context)
+        : vis_(visible), pixels_(nullptr), width_(0), fill_(CColor(), BlendMode::Mask), sink_(sink), context_(context)
     {
     }
     bool Empty() const { return vis_.Empty(); }
@@ -45,15 +45,14 @@ public:
             sink_(context_, y, xa, xb);
             return;
         }
-        FillSpan(pixels_ + ptrdiff_t(y) * width_ + xa, int32_t(xb - xa + 1), color_, mode_);
+        fill_(pixels_ + ptrdiff_t(y) * width_ + xa, int32_t(xb - xa + 1));
     }
 
 private:
     CRect vis_;
     CColor* pixels_;
     ptrdiff_t width_;
-    CColor color_;
-    BlendMode mode_;
+    CSpanFill fill_;  // the colour and mode, made ready once per call
     SpanSink sink_ = nullptr;
     void* context_ = nullptr;
 };

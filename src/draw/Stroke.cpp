@@ -122,17 +122,19 @@ CRect RingRows(const CRect& visible, int64_t top, int64_t bottom)
     return r;
 }
 
-// Draws runs into a view.
+// Draws runs into a view, the colour and mode made ready once per call.
 struct CPaint {
     CColor* pixels;
     int64_t width;
-    CColor color;
-    BlendMode mode;
+    CSpanFill fill;
 
+    CPaint(const CView& view, CColor color, BlendMode mode) : pixels(view.pixels), width(view.width), fill(color, mode)
+    {
+    }
     static void Run(void* self, int64_t y, int64_t xa, int64_t xb)
     {
         const CPaint& p = *static_cast<CPaint*>(self);
-        FillSpan(p.pixels + y * p.width + xa, int32_t(xb - xa + 1), p.color, p.mode);
+        p.fill(p.pixels + y * p.width + xa, int32_t(xb - xa + 1));
     }
 };
 
@@ -258,13 +260,13 @@ void DrawThickRect(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_
 void DrawThickCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,
                      BlendMode mode)
 {
-    CPaint paint{view.pixels, view.width, color, mode};
+    CPaint paint(view, color, mode);
     CircleRingSpans(view.Visible(), cx, cy, radius, thickness, CPaint::Run, &paint);
 }
 
 void DrawThickEllipse(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                       CColor color, BlendMode mode)
 {
-    CPaint paint{view.pixels, view.width, color, mode};
+    CPaint paint(view, color, mode);
     EllipseRingSpans(view.Visible(), x0, y0, x1, y1, thickness, CPaint::Run, &paint);
 }

@@ -8,12 +8,14 @@
 #include "draw/Blit.h"
 #include "draw/Raster.h"
 #include "draw/detail/BlendRow.h"
+#include "draw/detail/Span.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -179,6 +181,70 @@ TEST(Blend, EveryRowBlendPathIsExact)
             const int64_t wrong = FirstDifference(got, want);
             ASSERT_EQ(wrong, -1) << "FillRect, alpha " << a << " s " << s << " pixel " << wrong;
         }
+}
+
+// Each kernel's loop, its short-row steps and its last partial vector: every
+// row length from 0 to past two of the widest vector, at every start
+// within a vector, the row's own pixels blended once each and its
+// neighbours untouched. The row blend runs both on a separate source and
+// in place, the colour blend both directly and prepared.
+TEST(Blend, EveryRowLengthAndStartBlendsEachPixelOnce)
+{
+    constexpr int32_t kGuard = 16, kMaxCount = 2 * 16 + 3, kStarts = 16;
+    constexpr int32_t kSize = kGuard + kStarts + kMaxCount + kGuard;
+    std::mt19937 rng(7);
+    std::vector<CColor> original(kSize), source(kSize), got, want;
+    // Alphas 0 and 255 as well as translucent ones, across the row.
+    for (int32_t i = 0; i < kSize; ++i) {
+        original[size_t(i)] = CColor(rng());
+        const uint32_t a = i % 5 == 0 ? 0u : i % 5 == 1 ? 255u : rng() & 255;
+        source[size_t(i)] = CColor((rng() & 0x00FFFFFFu) | a << 24);
+    }
+    enum class Entry { Separate, InPlace, Colour, Prepared };
+    for (const CBlendRowKernel& kernel : BlendRowKernels())
+        for (const CColor colour : {CColor(0x01FF8040u), CColor(0x80336699u), CColor(0xFE10E0A0u)})
+            for (const Entry entry : {Entry::Separate, Entry::InPlace, Entry::Colour, Entry::Prepared})
+                for (int32_t start = kGuard; start < kGuard + kStarts; ++start)
+                    for (int32_t count = 0; count <= kMaxCount; ++count) {
+                        got = original;
+                        want = original;
+                        CColor* row = got.data() + start;
+                        for (int32_t i = start; i < start + count; ++i) {
+                            const CColor s = entry == Entry::Separate ? source[size_t(i)]
+                                             : entry == Entry::InPlace ? original[size_t(i)]
+                                                                       : colour;
+                            want[size_t(i)] = BlendOver(original[size_t(i)], s);
+                        }
+                        switch (entry) {
+                        case Entry::Separate: kernel.blendRow(row, source.data() + start, count); break;
+                        case Entry::InPlace: kernel.blendRow(row, row, count); break;
+                        case Entry::Colour: kernel.blendRowColor(row, count, colour); break;
+                        case Entry::Prepared: PrepareColorBlend(colour, kernel)(row, count); break;
+                        }
+                        const int64_t wrong = FirstDifference(got, want);
+                        ASSERT_EQ(wrong, -1) << kernel.name << ", entry " << int(entry) << ", colour "
+                                             << colour.packed << ", start " << start << ", count " << count
+                                             << ": pixel " << wrong;
+                    }
+}
+
+// The span fill made ready once per call puts every mode and alpha exactly
+// as FillSpan does, the blend included.
+TEST(Blend, PreparedSpanFillMatchesFillSpan)
+{
+    std::mt19937 rng(9);
+    std::vector<CColor> original(40);
+    for (CColor& c : original) c = CColor(rng());
+    for (const BlendMode mode : {BlendMode::Replace, BlendMode::Mask, BlendMode::Alpha})
+        for (const uint32_t a : {0u, 1u, 128u, 254u, 255u})
+            for (const int32_t count : {0, 1, 3, 7, 17, 40}) {
+                const CColor colour((0x00C0FFEEu) | a << 24);
+                std::vector<CColor> got = original, want = original;
+                CSpanFill(colour, mode)(got.data(), count);
+                FillSpan(want.data(), count, colour, mode);
+                ASSERT_EQ(FirstDifference(got, want), -1)
+                    << "mode " << int(mode) << ", alpha " << a << ", count " << count;
+            }
 }
 
 // A tinted blit multiplies every image pixel by the tint: every channel

@@ -15,15 +15,34 @@ void BlendRow(CColor* dst, const CColor* src, int32_t count);
 // dst[i] = BlendOver(dst[i], color) for 0 <= i < count.
 void BlendRowColor(CColor* dst, int32_t count, CColor color);
 
-// One compiled version of the two row blends. On x86-64 there is one per
-// instruction set (SSE2, AVX2), of which the newest the processor runs is
-// used; elsewhere a single portable one.
+// One colour's Alpha blend made ready once for many rows: the row loop of
+// one kernel and the colour's share of each 16-bit lane, so that a drawing
+// call resolves the kernel and multiplies the colour once, not per span.
+// (*this)(dst, count) does dst[i] = BlendOver(dst[i], color) for
+// 0 <= i < count, any count >= 0.
+struct CColorBlend {
+    void (*blend)(CColor* dst, int32_t count, const CColorBlend& prepared);
+    uint32_t rb;  // (r * a + 128) << 16 | (b * a + 128)
+    uint32_t ag;  // (255 * a + 128) << 16 | (g * a + 128)
+    uint32_t na;  // 255 - a
+    void operator()(CColor* dst, int32_t count) const { blend(dst, count, *this); }
+};
+
+// One compiled version of the row blends. On x86-64 there is one per
+// instruction set (SSE2, AVX2, AVX-512BW), of which the newest the
+// processor runs is used, and the portable version, listed last; elsewhere
+// the portable one alone.
 struct CBlendRowKernel {
     const char* name;
     void (*blendRow)(CColor* dst, const CColor* src, int32_t count);
     void (*blendRowColor)(CColor* dst, int32_t count, CColor color);
+    void (*blendRowPrepared)(CColor* dst, int32_t count, const CColorBlend& prepared);
 };
 
 // Every version compiled in that this processor runs, the one BlendRow and
 // BlendRowColor use first: the tests check each of them.
 std::span<const CBlendRowKernel> BlendRowKernels();
+
+// color's blend made ready for kernel's row loop, or for the one in use.
+CColorBlend PrepareColorBlend(CColor color, const CBlendRowKernel& kernel);
+CColorBlend PrepareColorBlend(CColor color);

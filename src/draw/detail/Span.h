@@ -26,7 +26,9 @@ inline void StoreSpan(CColor* row, int32_t count, CColor color)
 
 // Puts color onto count pixels from row on, by mode (see Blend.h). The
 // mode is tested once, outside the loop; Alpha with a translucent colour
-// goes to the vectorised row blend.
+// goes to the vectorised row blend, or for a single pixel (as anti-aliased
+// edges put them) straight to BlendOver. Calls that fill many spans with
+// one colour prepare it once with CSpanFill instead.
 inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
 {
     switch (mode) {
@@ -37,9 +39,47 @@ inline void FillSpan(CColor* row, int32_t count, CColor color, BlendMode mode)
     case BlendMode::Alpha:
         if (color.A() == 255) {
             StoreSpan(row, count, color);
-        } else if (color.A() != 0 && count > 0) {
-            BlendRowColor(row, count, color);
+        } else if (color.A() != 0) {
+            if (count == 1) {
+                *row = BlendOver(*row, color);
+            } else if (count > 1) {
+                BlendRowColor(row, count, color);
+            }
         }
         return;
     }
 }
+
+// A colour and mode made ready once per drawing call, for the many spans
+// it fills: (*this)(row, count) puts color onto count >= 0 pixels from row
+// on exactly as FillSpan(row, count, color, mode) does, with the mode
+// decided and a translucent colour's blend prepared (CColorBlend) here,
+// not per span.
+class CSpanFill {
+public:
+    CSpanFill(CColor color, BlendMode mode) : color_(color)
+    {
+        if (mode == BlendMode::Alpha && color.A() != 255) {
+            if (color.A() != 0) {
+                kind_ = Kind::Blend;
+                blend_ = PrepareColorBlend(color);
+            }
+        } else if (mode == BlendMode::Replace || color.A() != 0) {
+            kind_ = Kind::Store;
+        }
+    }
+    void operator()(CColor* row, int32_t count) const
+    {
+        if (kind_ == Kind::Store) {
+            StoreSpan(row, count, color_);
+        } else if (kind_ == Kind::Blend) {
+            blend_(row, count);
+        }
+    }
+
+private:
+    enum class Kind : uint8_t { None, Store, Blend };
+    Kind kind_ = Kind::None;
+    CColor color_;
+    CColorBlend blend_{};
+};
