@@ -112,14 +112,26 @@ void DrawGlyphCovered(const CView& view, const CRect& vis, int32_t g, int64_t cx
 }
 
 // Draws glyph g at scale 1 with its cell's corner at (cx, cy), clipped to
-// vis, storing color in each ink pixel: over the ink box clipped once, a
-// store where the row's bit is set.
+// vis, storing color in each ink pixel: over the ink box's rows clipped
+// once, where the cell's whole 8-pixel rows lie within vis, each pixel
+// gets color or itself by its cover (a select the compiler vectorises);
+// otherwise a store where the row's bit is set.
 void DrawGlyphStored(const CView& view, const CRect& vis, int32_t g, int64_t cx, int64_t cy, CColor color)
 {
     const GlyphInk& ink = InkOf(g);
     const int64_t r0 = std::max<int64_t>(ink.y0, vis.y0 - cy), r1 = std::min<int64_t>(ink.y1, vis.y1 - cy);
     const int64_t c0 = std::max<int64_t>(ink.x0, vis.x0 - cx), c1 = std::min<int64_t>(ink.x1, vis.x1 - cx);
     if (r0 >= r1 || c0 >= c1) return;
+    if (cx >= vis.x0 && cx + kCoverRow <= vis.x1) {
+        const uint8_t* cover = CoverOf(g) + r0 * kCoverRow;
+        CColor* row = view.pixels + (cy + r0) * view.width + cx;
+        for (int64_t r = r0; r < r1; ++r, row += view.width, cover += kCoverRow)
+            for (int32_t x = 0; x < kCoverRow; ++x) {
+                const uint32_t m = uint32_t(int32_t(int8_t(cover[x])));  // 0 or all ones
+                row[x].packed = (row[x].packed & ~m) | (color.packed & m);
+            }
+        return;
+    }
     CColor* row = view.pixels + (cy + r0) * view.width + cx + c0;
     for (int64_t r = r0; r < r1; ++r, row += view.width) {
         const uint32_t bits = uint32_t(kFontGlyphs[g][r]) >> c0;
