@@ -14,6 +14,10 @@
 //     rendered once before the timing (cached), and, where cairo-ft was
 //     found, cairo_show_text through a FreeType face of the file (cairo
 //     keeps its glyphs cached; default antialiasing and hinting).
+// And the TrueType screen's glyph blends alone through each compiled
+// coverage kernel (BM_GlyphBlends/<instruction set>), against the same
+// floor: the covers are the drawn screen's, each glyph's box blended as
+// DrawText does, rows padded to 8 pixels.
 // The counters give each part's mean time (name_us) and the ratios
 // text_per_fills20, text_per_floor and peer_per_text (above 1: ours is
 // faster), all within the same run. Times are the thread's CPU time, so
@@ -24,6 +28,7 @@
 #include "draw/CView.h"
 #include "draw/Raster.h"
 #include "draw/Text.h"
+#include "draw/detail/BlendRow.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -37,6 +42,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -271,6 +277,58 @@ void BM_TrueTypeText(benchmark::State& state)
     TTF_Quit();
 }
 
+// The TrueType screen's glyph boxes with their covers, rows 8 bytes apart.
+struct GlyphBox {
+    CRect box;
+    std::vector<uint8_t> cover;
+};
+
+void BM_GlyphBlends(benchmark::State& state, CBlendRowKernel kernel)
+{
+    const std::vector<std::string> lines = ScreenLines();
+    CFont font;
+    std::string error;
+    if (!font.Load(kMono, 12, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // White on transparent black: each pixel's alpha is its cover.
+    Picture p;
+    std::fill(p.pixels.begin(), p.pixels.end(), CColor(0u));
+    DrawText(p.view, font, 0, 0, Screen(), CColor(0xFFFFFFFFu));
+    std::vector<GlyphBox> boxes;
+    std::vector<Span> spans;
+    int64_t y = 0;
+    for (const std::string& line : lines) {
+        int64_t x = 0;
+        for (const std::string& c : Characters(line)) {
+            const CRect ink = TextInkBox(font, c);
+            const CRect box = Intersect(
+                {int32_t(x + ink.x0), int32_t(y + ink.y0), int32_t(x + ink.x1), int32_t(y + ink.y1)},
+                {0, 0, kSide - 8, kSide});
+            x += TextSize(font, c).width;
+            if (box.Empty()) continue;
+            GlyphBox g{box, std::vector<uint8_t>(size_t(box.y1 - box.y0) * 8)};
+            for (int32_t r = box.y0; r < box.y1; ++r)
+                for (int32_t col = box.x0; col < box.x1; ++col)
+                    g.cover[size_t(r - box.y0) * 8 + size_t(col - box.x0)] =
+                        p.pixels[size_t(r) * kSide + size_t(col)].A();
+            boxes.push_back(std::move(g));
+            AddBox(spans, p, 0, 0, box);
+        }
+        y += font.LineSkip();
+    }
+    Interleaved(state, p,
+                {{"text",
+                  [&] {
+                      for (const GlyphBox& g : boxes)
+                          kernel.blendCoverage(p.pixels.data() + size_t(g.box.y0) * kSide + size_t(g.box.x0), kSide,
+                                               g.cover.data(), 8, 8, g.box.y1 - g.box.y0, kTrueTypeColor);
+                  }},
+                 {"fills20", [&] { Fills(p); }},
+                 {"floor", [&] { Floor(spans); }}});
+}
+
 // The first frame: a fresh font renders every glyph it meets.
 void BM_TrueTypeFirstDraw(benchmark::State& state)
 {
@@ -299,4 +357,14 @@ void BM_TrueTypeFirstDraw(benchmark::State& state)
 BENCHMARK(BM_BuiltInText)->ArgName("mode")->Arg(int(BlendMode::Replace))->Arg(int(BlendMode::Alpha));
 BENCHMARK(BM_TrueTypeText);
 BENCHMARK(BM_TrueTypeFirstDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    for (const CBlendRowKernel& kernel : BlendRowKernels())
+        benchmark::RegisterBenchmark((std::string("BM_GlyphBlends/") + kernel.name).c_str(), BM_GlyphBlends, kernel);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
