@@ -94,9 +94,8 @@ const uint8_t* CoverOf(int32_t g)
 }
 
 // Draws glyph g at scale 1 with its cell's corner at (cx, cy), clipped to
-// vis, where putting color on a pixel is blending it with cover 255 (Alpha
-// mode, or an opaque colour): the glyph's ink box through the coverage
-// blend in one call. Where the cell's whole 8-byte rows lie within vis
+// vis, in Alpha mode: the glyph's ink box through the coverage blend in
+// one call, cover 255 blending color itself. Where the cell's whole 8-byte rows lie within vis
 // they are blended whole; their blank columns leave their pixels as they
 // were.
 void DrawGlyphCovered(const CView& view, const CRect& vis, int32_t g, int64_t cx, int64_t cy, CColor color,
@@ -157,7 +156,7 @@ void DrawText(const CView& view, int32_t x, int32_t y, std::string_view utf8, CC
     const int64_t cellW = int64_t(kFontCellWidth) * scale, cellH = int64_t(kFontCellHeight) * scale;
     // At scale 1 a translucent colour in Alpha mode goes through the
     // coverage blend, any other colour that is drawn is stored.
-    if ((mode != BlendMode::Replace && color.A() == 0)) return;
+    if (mode != BlendMode::Replace && color.A() == 0) return;
     const bool covered = scale == 1 && mode == BlendMode::Alpha && color.A() != 255;
     const bool stored = scale == 1 && !covered;
     const auto blend = BlendRowKernels().front().blendCoverage;
