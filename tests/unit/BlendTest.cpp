@@ -231,12 +231,13 @@ TEST(Blend, EveryCoverageBlendIsExactForEveryCoverAndAlpha)
 }
 
 // Blocks of every width up to three vectors, at every start within a
-// vector, three rows apart in both the picture and the mask: each pixel of
-// the block is blended with its own cover, and no pixel outside the block
-// changes (the short-row and last-vector paths must not reach past it).
+// vector, of three rows with a stride of their own in the picture and in
+// the mask: each pixel of the block is blended with its own cover, and no
+// pixel outside the block changes (the short-row and last-vector paths
+// must not reach past it).
 TEST(Blend, CoverageBlendsStayWithinTheirBlock)
 {
-    constexpr int32_t kStride = 40, kRows = 3, kCoverStride = 29;
+    constexpr int32_t kStride = 40, kRows = 3, kCoverStride = 33;
     std::vector<uint8_t> cover(size_t(kCoverStride) * kRows);
     for (size_t i = 0; i < cover.size(); ++i) cover[i] = uint8_t(i * 97 % 256);
     std::vector<CColor> picture(size_t(kStride) * (kRows + 2));
