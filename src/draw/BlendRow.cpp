@@ -53,8 +53,8 @@ void BlendRowColorPortable(CColor* dst, int32_t count, CColor color)
     for (int32_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], color);
 }
 
-[[maybe_unused]] void BlendCoveragePortable(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdiff_t coverStride,
-                           int32_t width, int32_t height, CColor color)
+[[maybe_unused]] void BlendCoveragePortable(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover,
+                                            ptrdiff_t coverStride, int32_t width, int32_t height, CColor color)
 {
     const uint32_t alpha = color.A(), rgb = color.packed & 0x00FFFFFFu;
     for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride)
@@ -175,8 +175,10 @@ inline __m128i CoverBlendSse2(__m128i d, uint32_t cover4, const CCoverSse2& k)
     c = _mm_unpacklo_epi8(_mm_unpacklo_epi8(c, c), zero);
     const __m128i a = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(c, k.alpha), c128), c257);
     const __m128i na = _mm_sub_epi16(c255, a);
-    __m128i rb = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k.sRb, a), _mm_mullo_epi16(_mm_and_si128(d, low), na)), c128);
-    __m128i ag = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k.sAg, a), _mm_mullo_epi16(_mm_srli_epi16(d, 8), na)), c128);
+    __m128i rb =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k.sRb, a), _mm_mullo_epi16(_mm_and_si128(d, low), na)), c128);
+    __m128i ag =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k.sAg, a), _mm_mullo_epi16(_mm_srli_epi16(d, 8), na)), c128);
     rb = _mm_mulhi_epu16(rb, c257);
     ag = _mm_mulhi_epu16(ag, c257);
     return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
