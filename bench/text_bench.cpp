@@ -7,6 +7,10 @@
 //     smallest rectangle holding the pixels the glyph writes (TextInkBox of
 //     the character alone, placed where DrawText puts it), one call per
 //     row, as the spans text must write at the least;
+//   - for the built-in font in Alpha mode, where SDL2_gfx was found, its
+//     stringRGBA in its own 8 x 8 bitmap font, one byte a character
+//     (Latin-1), the same colour blended, through SDL2's software renderer
+//     on the same pixels;
 //   - for the TrueType font, the peers on the same 25 lines in the same
 //     font file and size, opaque colour: SDL2_ttf rendering each line with
 //     TTF_RenderUTF8_Blended and SDL_BlitSurface-ing it (nothing cached
@@ -33,6 +37,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
+
+#ifdef LUMORB_BENCH_SDL2_GFX
+#include <SDL2_gfxPrimitives.h>
+#endif
 
 #ifdef LUMORB_BENCH_CAIRO_FT
 #include <cairo-ft.h>
@@ -175,10 +183,37 @@ void BM_BuiltInText(benchmark::State& state)
         }
         y += kFontCellHeight;
     }
-    Interleaved(state, p,
-                {{"text", [&] { DrawText(p.view, 0, 0, text, CColor(0xC0FFE080u), 1, mode); }},
-                 {"fills20", [&] { Fills(p); }},
-                 {"floor", [&] { Floor(spans); }}});
+    const CColor color(0xC0FFE080u);
+    std::vector<Part> parts{{"text", [&] { DrawText(p.view, 0, 0, text, color, 1, mode); }},
+                            {"fills20", [&] { Fills(p); }},
+                            {"floor", [&] { Floor(spans); }}};
+#ifdef LUMORB_BENCH_SDL2_GFX
+    std::vector<std::string> latin1;
+    for (const std::string& line : ScreenLines()) {
+        std::string l;
+        for (const std::string& c : Characters(line))
+            l += c.size() == 1 ? c[0] : char((c[0] & 0x1F) << 6 | (c[1] & 0x3F));
+        latin1.push_back(l);
+    }
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), kSide, kSide, 32, kSide * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target != nullptr ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (renderer != nullptr && mode == BlendMode::Alpha)
+        parts.push_back({"sdl2_gfx", [&] {
+                             for (int i = 0; i < kLines; ++i)
+                                 stringRGBA(renderer, 0, Sint16(i * 12), latin1[size_t(i)].c_str(), color.R(),
+                                            color.G(), color.B(), color.A());
+                         }});
+#endif
+    Interleaved(state, p, parts);
+#ifdef LUMORB_BENCH_SDL2_GFX
+    // SDL2_gfx keeps its characters' textures in a cache of its own for
+    // one renderer: emptied while they are still valid, so that the next
+    // run's renderer gets its own.
+    gfxPrimitivesSetFont(nullptr, 0, 0);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+#endif
 }
 
 void BM_TrueTypeText(benchmark::State& state)

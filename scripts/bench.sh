@@ -103,9 +103,11 @@ for name, (label, goal) in labels.items():
     if not name.startswith("BM_GlyphBlends"):
         bars.append((f"text: {label} vs 20 fills", 1 / r["text_per_fills20"], 1.0))
     bars.append((f"text: {label} vs memset of boxes", 1 / r["text_per_floor"], 1 / goal))
-r = text["BM_TrueTypeText"]
-for key, label in (("sdl_ttf", "SDL2_ttf rendered + blit / ours"), ("sdl_ttf_cached", "SDL2_ttf blit, cached / ours"),
-                   ("cairo", "cairo_show_text / ours")):
+for name, key, label in (("BM_TrueTypeText", "sdl_ttf", "SDL2_ttf rendered + blit / ours"),
+                         ("BM_TrueTypeText", "sdl_ttf_cached", "SDL2_ttf blit, cached / ours"),
+                         ("BM_TrueTypeText", "cairo", "cairo_show_text / ours"),
+                         ("BM_BuiltInText/mode:2", "sdl2_gfx", "SDL2_gfx stringRGBA / built-in")):
+    r = text[name]
     if f"{key}_us" not in r: continue
     print(f"{label:<32}{r[f'{key}_us']:>10.0f}{'':>34}{r[f'{key}_per_text']:>24.2f}{'>= 1':>7}")
     bars.append((f"text: {label}", r[f"{key}_per_text"], 1.0))

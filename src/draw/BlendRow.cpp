@@ -227,6 +227,16 @@ void BlendCoverageSse2(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, p
 {
     const CCoverSse2 k{_mm_set1_epi32(int32_t(uint32_t(color.R()) << 16 | color.B())),
                        _mm_set1_epi32(int32_t(uint32_t(255) << 16 | color.G())), _mm_set1_epi16(int16_t(color.A()))};
+    if (width == 8) {
+        // Glyph rows padded to 8 pixels: two vectors a row, no tail.
+        for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst);
+            const __m128i d0 = _mm_loadu_si128(p), d1 = _mm_loadu_si128(p + 1);
+            _mm_storeu_si128(p, CoverBlendSse2(d0, Load32(cover), k));
+            _mm_storeu_si128(p + 1, CoverBlendSse2(d1, Load32(cover + 4), k));
+        }
+        return;
+    }
     if (width < 1) return;
     for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride)
         BlendCoverageRowSse2(dst, cover, width, k);
@@ -284,6 +294,14 @@ __attribute__((target("avx2"))) void BlendCoverageAvx2(CColor* dst, ptrdiff_t ds
     const CCoverAvx2 k{_mm256_set1_epi32(int32_t(uint32_t(color.R()) << 16 | color.B())),
                        _mm256_set1_epi32(int32_t(uint32_t(255) << 16 | color.G())),
                        _mm256_set1_epi16(int16_t(color.A()))};
+    if (width == 8) {
+        // Glyph rows padded to 8 pixels: one vector a row.
+        for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride) {
+            __m256i* p = reinterpret_cast<__m256i*>(dst);
+            _mm256_storeu_si256(p, CoverBlendAvx2(_mm256_loadu_si256(p), Load64(cover), k));
+        }
+        return;
+    }
     if (width < 1) return;
     for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride)
         BlendCoverageRowAvx2(dst, cover, width, k);
