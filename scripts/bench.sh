@@ -5,8 +5,9 @@
 # frames, with how many pixels per frame took the exact fallback. Then the
 # drawing and text benchmarks: each fill and blit's speed as a ratio to
 # memset or memcpy of the same bytes in the same run, each row blend's and
-# pixman's, cairo's and SDL2's beside ours, and a screen of text's
-# against 20 full-picture fills, beside the ratio each should reach; they
+# pixman's, cairo's and SDL2's beside ours, and a screen of text's against
+# 20 full-picture fills, the memset of its glyphs' boxes and SDL2_ttf's and
+# cairo's text, beside the ratio each should reach; they
 # are also drawn as a chart, docs/draw-speed.svg. Last, the frame pacing of
 # an empty 60 Hz loop.
 # Usage: scripts/bench.sh [repetitions]   (default 9)
@@ -112,14 +113,31 @@ for peer, ours in (("peer/pixman_fill_alpha_256x256", "fill/alpha_256x256"),
 # screen, so that here too more is faster and 1 is the goal.
 text = {r["run_name"]: r for r in json.load(open(sys.argv[2]))["benchmarks"]
         if r.get("aggregate_name") == "median" and "text_per_fills20" in r}
+# Also against the floor, the memset of each glyph's ink box row by row
+# (goal: at most 2 x for the built-in font, 3 x for TrueType), and the
+# peers' times over ours on the same lines (more than 1: ours is faster).
 print()
-print(f"{'2,000 characters':<32}{'text us':>10}{'20 fills us':>13}{'text / fills':>14}{'goal':>7}")
-labels = {"BM_BuiltInText/mode:0": "built-in font", "BM_BuiltInText/mode:2": "built-in font, alpha",
-          "BM_TrueTypeText": "DejaVu Sans Mono 12 px"}
-for name, label in labels.items():
+print(f"{'2,000 characters':<32}{'text us':>10}{'20 fills us':>13}{'text / fills':>14}{'goal':>7}"
+      f"{'floor us':>10}{'text / floor':>14}{'goal':>7}")
+labels = {"BM_BuiltInText/mode:0": ("built-in font", 2), "BM_BuiltInText/mode:2": ("built-in font, alpha", 2),
+          "BM_TrueTypeText": ("DejaVu Sans Mono 12 px", 3), "BM_GlyphBlends/sse2": ("its glyph blends, SSE2", 3),
+          "BM_GlyphBlends/avx2": ("its glyph blends, AVX2", 3)}
+for name, (label, goal) in labels.items():
+    if name not in text: continue
     r = text[name]
-    print(f"{label:<32}{r['text_us']:>10.0f}{r['fills20_us']:>13.0f}{r['text_per_fills20']:>14.2f}{'< 1':>7}")
-    bars.append((f"text: {label} vs 20 fills", 1 / r["text_per_fills20"], 1.0))
+    print(f"{label:<32}{r['text_us']:>10.0f}{r['fills20_us']:>13.0f}{r['text_per_fills20']:>14.2f}{'< 1':>7}"
+          f"{r['floor_us']:>10.0f}{r['text_per_floor']:>14.2f}{f'<= {goal}':>7}")
+    if not name.startswith("BM_GlyphBlends"):
+        bars.append((f"text: {label} vs 20 fills", 1 / r["text_per_fills20"], 1.0))
+    bars.append((f"text: {label} vs memset of boxes", 1 / r["text_per_floor"], 1 / goal))
+for name, key, label in (("BM_TrueTypeText", "sdl_ttf", "SDL2_ttf rendered + blit / ours"),
+                         ("BM_TrueTypeText", "sdl_ttf_cached", "SDL2_ttf blit, cached / ours"),
+                         ("BM_TrueTypeText", "cairo", "cairo_show_text / ours"),
+                         ("BM_BuiltInText/mode:2", "sdl2_gfx", "SDL2_gfx stringRGBA / built-in")):
+    r = text[name]
+    if f"{key}_us" not in r: continue
+    print(f"{label:<32}{r[f'{key}_us']:>10.0f}{'':>34}{r[f'{key}_per_text']:>24.2f}{'>= 1':>7}")
+    bars.append((f"text: {label}", r[f"{key}_per_text"], 1.0))
 
 # Sprites and smooth shapes: each as a multiple of its reference's speed
 # (more is faster), and the peers' times over ours (more than 1: ours is

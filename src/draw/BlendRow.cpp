@@ -1,5 +1,7 @@
 #include "draw/detail/BlendRow.h"
 
+#include "draw/Blend.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -114,6 +116,15 @@ template <void (*kPrepared)(CColor*, int32_t, const CColorBlend&)>
 void BlendRowColorWith(CColor* dst, int32_t count, CColor color)
 {
     kPrepared(dst, count, Lanes(color));
+}
+
+void BlendCoveragePortable(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdiff_t coverStride,
+                           int32_t width, int32_t height, CColor color)
+{
+    const uint32_t alpha = color.A(), rgb = color.packed & 0x00FFFFFFu;
+    for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride)
+        for (int32_t x = 0; x < width; ++x)
+            dst[x] = BlendOver(dst[x], CColor(rgb | DivRound255(cover[x] * alpha) << 24));
 }
 
 #if defined(__x86_64__)
@@ -376,6 +387,159 @@ LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CCol
 
 #undef LUMORB_AVX512
 
+// Coverage blends. The source's alpha for a cover c is
+// DivRound255(c * color.A()), computed in 16-bit lanes like the channels
+// (c * A + 128 <= 65153); it stands in both lanes of its pixel's blue-red
+// and green-alpha pairs. With the source's colour fixed, the rest is the
+// row blend's arithmetic. Rows shorter than a vector go through a small
+// buffer; a longer row's last partial vector overlaps the one before it,
+// with the covers of the pixels already done taken as 0, which leaves
+// them as they are.
+
+struct CCoverSse2 {
+    __m128i sRb, sAg, alpha;
+};
+
+inline __m128i CoverBlendSse2(__m128i d, uint32_t cover4, const CCoverSse2& k)
+{
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0x00FF), c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
+    __m128i c = _mm_cvtsi32_si128(int32_t(cover4));
+    c = _mm_unpacklo_epi8(_mm_unpacklo_epi8(c, c), zero);
+    const __m128i a = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(c, k.alpha), c128), c257);
+    const __m128i na = _mm_sub_epi16(c255, a);
+    __m128i rb =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k.sRb, a), _mm_mullo_epi16(_mm_and_si128(d, low), na)), c128);
+    __m128i ag =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k.sAg, a), _mm_mullo_epi16(_mm_srli_epi16(d, 8), na)), c128);
+    rb = _mm_mulhi_epu16(rb, c257);
+    ag = _mm_mulhi_epu16(ag, c257);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+}
+
+inline uint32_t Load32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void BlendCoverageRowSse2(CColor* dst, const uint8_t* cover, int32_t count, const CCoverSse2& k)
+{
+    if (count < 4) {
+        alignas(16) CColor buffer[4]{};
+        uint32_t c = 0;
+        for (int32_t i = 0; i < count; ++i) buffer[i] = dst[i], c |= uint32_t(cover[i]) << (8 * i);
+        const __m128i r = CoverBlendSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(buffer)), c, k);
+        _mm_store_si128(reinterpret_cast<__m128i*>(buffer), r);
+        for (int32_t i = 0; i < count; ++i) dst[i] = buffer[i];
+        return;
+    }
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(p, CoverBlendSse2(_mm_loadu_si128(p), Load32(cover + i), k));
+    }
+    if (i < count) {
+        // The last four pixels; the first 4 - (count - i) of them are done.
+        __m128i* p = reinterpret_cast<__m128i*>(dst + count - 4);
+        const uint32_t c = Load32(cover + count - 4) & (~0u << (8 * (4 - (count - i))));
+        _mm_storeu_si128(p, CoverBlendSse2(_mm_loadu_si128(p), c, k));
+    }
+}
+
+void BlendCoverageSse2(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdiff_t coverStride, int32_t width,
+                       int32_t height, CColor color)
+{
+    const CCoverSse2 k{_mm_set1_epi32(int32_t(uint32_t(color.R()) << 16 | color.B())),
+                       _mm_set1_epi32(int32_t(uint32_t(255) << 16 | color.G())), _mm_set1_epi16(int16_t(color.A()))};
+    if (width == 8) {
+        // Glyph rows padded to 8 pixels: two vectors a row, no tail.
+        for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst);
+            const __m128i d0 = _mm_loadu_si128(p), d1 = _mm_loadu_si128(p + 1);
+            _mm_storeu_si128(p, CoverBlendSse2(d0, Load32(cover), k));
+            _mm_storeu_si128(p + 1, CoverBlendSse2(d1, Load32(cover + 4), k));
+        }
+        return;
+    }
+    if (width < 1) return;
+    for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride)
+        BlendCoverageRowSse2(dst, cover, width, k);
+}
+
+struct CCoverAvx2 {
+    __m256i sRb, sAg, alpha;
+};
+
+__attribute__((target("avx2"))) inline __m256i CoverBlendAvx2(__m256i d, uint64_t cover8, const CCoverAvx2& k)
+{
+    const __m256i low = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
+    const __m256i c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
+    __m128i c8 = _mm_cvtsi64_si128(int64_t(cover8));
+    const __m256i c = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(c8, c8));
+    const __m256i a = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, k.alpha), c128), c257);
+    const __m256i na = _mm256_sub_epi16(c255, a);
+    __m256i rb = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(k.sRb, a), _mm256_mullo_epi16(_mm256_and_si256(d, low), na)), c128);
+    __m256i ag = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(k.sAg, a), _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), na)), c128);
+    rb = _mm256_mulhi_epu16(rb, c257);
+    ag = _mm256_mulhi_epu16(ag, c257);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+}
+
+__attribute__((target("avx2"))) void BlendCoverageRowAvx2(CColor* dst, const uint8_t* cover, int32_t count,
+                                                          const CCoverAvx2& k)
+{
+    if (count < 8) {
+        alignas(32) CColor buffer[8]{};
+        uint64_t c = 0;
+        for (int32_t i = 0; i < count; ++i) buffer[i] = dst[i], c |= uint64_t(cover[i]) << (8 * i);
+        const __m256i r = CoverBlendAvx2(_mm256_load_si256(reinterpret_cast<const __m256i*>(buffer)), c, k);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(buffer), r);
+        for (int32_t i = 0; i < count; ++i) dst[i] = buffer[i];
+        return;
+    }
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(p, CoverBlendAvx2(_mm256_loadu_si256(p), Load64(cover + i), k));
+    }
+    if (i < count) {
+        __m256i* p = reinterpret_cast<__m256i*>(dst + count - 8);
+        const uint64_t c = Load64(cover + count - 8) & (~uint64_t(0) << (8 * (8 - (count - i))));
+        _mm256_storeu_si256(p, CoverBlendAvx2(_mm256_loadu_si256(p), c, k));
+    }
+}
+
+__attribute__((target("avx2"))) void BlendCoverageAvx2(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover,
+                                                       ptrdiff_t coverStride, int32_t width, int32_t height,
+                                                       CColor color)
+{
+    const CCoverAvx2 k{_mm256_set1_epi32(int32_t(uint32_t(color.R()) << 16 | color.B())),
+                       _mm256_set1_epi32(int32_t(uint32_t(255) << 16 | color.G())),
+                       _mm256_set1_epi16(int16_t(color.A()))};
+    if (width == 8) {
+        // Glyph rows padded to 8 pixels: one vector a row.
+        for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride) {
+            __m256i* p = reinterpret_cast<__m256i*>(dst);
+            _mm256_storeu_si256(p, CoverBlendAvx2(_mm256_loadu_si256(p), Load64(cover), k));
+        }
+        return;
+    }
+    if (width < 1) return;
+    for (int32_t y = 0; y < height; ++y, dst += dstStride, cover += coverStride)
+        BlendCoverageRowAvx2(dst, cover, width, k);
+}
+
 // The portable version is listed last, so that the tests check it here
 // too; it is never the one in use.
 struct CKernelList {
@@ -386,13 +550,13 @@ struct CKernelList {
 CKernelList Available()
 {
     constexpr CBlendRowKernel portable{"portable", BlendRowPortable, BlendRowColorWith<BlendRowPreparedPortable>,
-                                       BlendRowPreparedPortable};
+                                       BlendRowPreparedPortable, BlendCoveragePortable};
     constexpr CBlendRowKernel sse2{"sse2", BlendRowSse2, BlendRowColorWith<BlendRowPreparedSse2>,
-                                   BlendRowPreparedSse2};
+                                   BlendRowPreparedSse2, BlendCoverageSse2};
     constexpr CBlendRowKernel avx2{"avx2", BlendRowAvx2, BlendRowColorWith<BlendRowPreparedAvx2>,
-                                   BlendRowPreparedAvx2};
+                                   BlendRowPreparedAvx2, BlendCoverageAvx2};
     constexpr CBlendRowKernel avx512{"avx512", BlendRowAvx512, BlendRowColorWith<BlendRowPreparedAvx512>,
-                                     BlendRowPreparedAvx512};
+                                     BlendRowPreparedAvx512, BlendCoverageAvx2};
     const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
         return {{avx512, avx2, sse2, portable}, 4};
@@ -411,7 +575,7 @@ struct CKernelList {
 CKernelList Available()
 {
     return {{CBlendRowKernel{"portable", BlendRowPortable, BlendRowColorWith<BlendRowPreparedPortable>,
-                             BlendRowPreparedPortable}},
+                             BlendRowPreparedPortable, BlendCoveragePortable}},
             1};
 }
 
@@ -443,3 +607,9 @@ CColorBlend PrepareColorBlend(CColor color, const CBlendRowKernel& kernel)
 }
 
 CColorBlend PrepareColorBlend(CColor color) { return PrepareColorBlend(color, BlendRowKernels().front()); }
+
+void BlendCoverage(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdiff_t coverStride, int32_t width,
+                   int32_t height, CColor color)
+{
+    BlendRowKernels().front().blendCoverage(dst, dstStride, cover, coverStride, width, height, color);
+}

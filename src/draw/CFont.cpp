@@ -1,6 +1,6 @@
 #include "draw/CFont.h"
 
-#include "draw/Blend.h"
+#include "draw/detail/BlendRow.h"
 #include "draw/detail/Files.h"
 #include "draw/detail/Utf8.h"
 
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -18,11 +19,17 @@ namespace {
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
+// Coverage rows are padded with zeros to a multiple of this many bytes, so
+// that an unclipped glyph is blended in whole vectors: a cover of 0 leaves
+// its pixel as it was.
+constexpr int32_t kCoverPad = 8;
+
 // One glyph as DrawText uses it: its coverage cropped to the ink,
-// width x height bytes row after row, placed at (left, top) from the pen
-// position and the line's top; and how far it moves the pen.
+// width x height bytes in rows stride bytes apart (the padding zero),
+// placed at (left, top) from the pen position and the line's top; and how
+// far it moves the pen.
 struct Glyph {
-    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t left = 0, top = 0, width = 0, height = 0, stride = 0;
     int32_t advance = 0;
     // Whether SDL2_ttf could load it; kerning is asked for loaded glyphs
     // only, since its answer -1 stands for an error as well.
@@ -75,13 +82,20 @@ struct CFont::Impl {
     std::vector<uint8_t> bytes;
     TTF_Font* font = nullptr;
     int32_t ascent = 0, lineSkip = 0;
-    // Glyphs by glyph index, and the code points seen so far that the font
-    // has, with their glyph. Both are bounded by the font's glyph count;
-    // missing code points are looked up each time and share glyph 0.
+    // Glyphs by glyph index; the glyph of each Latin-1 code point seen so
+    // far, missing ones included, in a direct table; beyond Latin-1 the code
+    // points seen so far that the font has. All are bounded by the font's
+    // glyph count or by 256; missing code points past Latin-1 are looked up
+    // each time and share glyph 0.
     std::unordered_map<uint32_t, Glyph> glyphs;
+    std::array<const Glyph*, 256> latin1{};
     std::unordered_map<uint32_t, const Glyph*> byCodePoint;
-    // Kerning of recent pairs, (previous << 32 | current) + 1 as key, 0 an
-    // empty slot: a direct-mapped cache of fixed size.
+    // Kerning of Latin-1 pairs, previous << 8 | current, kNotKerned until
+    // asked (allocated at the first pair); of other pairs, recent ones,
+    // (previous << 32 | current) + 1 as key, 0 an empty slot: a
+    // direct-mapped cache of fixed size.
+    static constexpr int16_t kNotKerned = INT16_MIN;
+    std::vector<int16_t> latin1Kerning;
     struct KernSlot {
         uint64_t key = 0;
         int32_t value = 0;
@@ -98,14 +112,24 @@ struct CFont::Impl {
 
     const Glyph& Find(uint32_t cp)
     {
+        if (cp < latin1.size()) {
+            if (latin1[cp] == nullptr) latin1[cp] = &Load(cp);
+            return *latin1[cp];
+        }
         if (const auto it = byCodePoint.find(cp); it != byCodePoint.end()) return *it->second;
+        return Load(cp);
+    }
+
+    // The glyph of cp, rendered at its first use.
+    const Glyph& Load(uint32_t cp)
+    {
         const uint32_t index = uint32_t(TTF_GlyphIsProvided32(font, cp));
         auto [it, fresh] = glyphs.try_emplace(index);
         // Glyph 0, .notdef, is drawn for U+10FFFF, a noncharacter fonts do
         // not map: the missing code point itself may be one SDL2_ttf does
         // not draw as text (U+0000, a byte-order mark).
         if (fresh) Render(index == 0 && TTF_GlyphIsProvided32(font, 0x10FFFF) == 0 ? 0x10FFFF : cp, it->second);
-        if (index != 0) byCodePoint.emplace(cp, &it->second);
+        if (index != 0 && cp >= latin1.size()) byCodePoint.emplace(cp, &it->second);
         return it->second;
     }
 
@@ -113,6 +137,15 @@ struct CFont::Impl {
     int32_t Kerning(uint32_t previous, const Glyph& previousGlyph, uint32_t cp, const Glyph& glyph)
     {
         if (!previousGlyph.loaded || !glyph.loaded) return 0;
+        if ((previous | cp) < 256) {
+            if (latin1Kerning.empty()) latin1Kerning.assign(size_t(1) << 16, kNotKerned);
+            int16_t& k = latin1Kerning[previous << 8 | cp];
+            if (k != kNotKerned) return k;
+            const int32_t value = TTF_GetFontKerningSizeGlyphs32(font, previous, cp);
+            // A value outside int16_t (not met in real fonts) is asked for each time.
+            if (value > kNotKerned && value <= INT16_MAX) k = int16_t(value);
+            return value;
+        }
         const uint64_t key = (uint64_t(previous) << 32 | cp) + 1;
         KernSlot& slot = kerning[(key * 0x9E3779B97F4A7C15u) >> 54];
         if (slot.key != key) {
@@ -185,10 +218,11 @@ struct CFont::Impl {
             g.top = originY + y0;
             g.width = x1 - x0;
             g.height = y1 - y0;
-            g.coverage.resize(size_t(g.width) * size_t(g.height));
+            g.stride = (g.width + kCoverPad - 1) / kCoverPad * kCoverPad;
+            g.coverage.assign(size_t(g.stride) * size_t(g.height), 0);
             for (int32_t y = 0; y < g.height; ++y)
                 for (int32_t x = 0; x < g.width; ++x)
-                    g.coverage[size_t(y) * size_t(g.width) + size_t(x)] = alphaAt(x0 + x, y0 + y);
+                    g.coverage[size_t(y) * size_t(g.stride) + size_t(x)] = alphaAt(x0 + x, y0 + y);
         }
         SDL_FreeSurface(s);
     }
@@ -229,27 +263,17 @@ void DrawText(const CView& view, CFont& font, int32_t x, int32_t y, std::string_
 {
     const CRect vis = view.Visible();
     if (!font.impl_ || vis.Empty() || color.A() == 0) return;
-    // Cover to alpha, once per call rather than once per pixel.
-    std::array<uint8_t, 256> alphaOf;
-    for (uint32_t c = 0; c < 256; ++c) alphaOf[c] = uint8_t(DivRound255(c * color.A()));
-    const CColor opaque(color.R(), color.G(), color.B(), 255);
-
+    const auto blend = BlendRowKernels().front().blendCoverage;
     font.impl_->Walk(utf8, x, y, [&](const Glyph& g, int64_t gx, int64_t gy) {
-        // The glyph's ink clipped to vis, in glyph coordinates.
-        const int64_t cx0 = std::max<int64_t>(0, vis.x0 - gx), cx1 = std::min<int64_t>(g.width, vis.x1 - gx);
+        // The glyph's ink clipped to vis, in glyph coordinates; where its
+        // padded rows lie within vis as well, they are blended whole.
+        const int64_t cx0 = std::max<int64_t>(0, vis.x0 - gx);
+        int64_t cx1 = std::min<int64_t>(g.width, vis.x1 - gx);
         const int64_t cy0 = std::max<int64_t>(0, vis.y0 - gy), cy1 = std::min<int64_t>(g.height, vis.y1 - gy);
         if (cx0 >= cx1 || cy0 >= cy1) return;
-        for (int64_t cy = cy0; cy < cy1; ++cy) {
-            const uint8_t* cover = g.coverage.data() + cy * g.width;
-            CColor* row = view.pixels + (gy + cy) * view.width + gx;
-            for (int64_t cx = cx0; cx < cx1; ++cx) {
-                const uint8_t a = alphaOf[cover[cx]];
-                if (a == 255)
-                    row[cx] = opaque;
-                else if (a != 0)
-                    row[cx] = BlendOver(row[cx], CColor(color.R(), color.G(), color.B(), a));
-            }
-        }
+        if (cx0 == 0 && g.stride <= vis.x1 - gx) cx1 = g.stride;
+        blend(view.pixels + (gy + cy0) * view.width + gx + cx0, view.width, g.coverage.data() + cy0 * g.stride + cx0,
+              g.stride, int32_t(cx1 - cx0), int32_t(cy1 - cy0), color);
     });
 }
 

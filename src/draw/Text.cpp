@@ -1,5 +1,6 @@
 #include "draw/Text.h"
 
+#include "draw/detail/BlendRow.h"
 #include "draw/detail/FontData.h"
 #include "draw/detail/Span.h"
 #include "draw/detail/Utf8.h"
@@ -74,6 +75,70 @@ const GlyphInk& InkOf(int32_t g)
     return table[size_t(g)];
 }
 
+// The glyphs at scale 1 as coverage: row r of glyph g is the 8 bytes from
+// CoverOf(g) + 8 * r, 255 where bit x of its row is set, else 0.
+constexpr int32_t kCoverRow = 8;
+
+const uint8_t* CoverOf(int32_t g)
+{
+    using Cover = std::array<uint8_t, kCoverRow * kFontCellHeight>;
+    static const auto table = [] {
+        std::array<Cover, kFontGlyphCount> t{};
+        for (int32_t i = 0; i < kFontGlyphCount; ++i)
+            for (int32_t r = 0; r < kFontCellHeight; ++r)
+                for (int32_t x = 0; x < kCoverRow; ++x)
+                    t[size_t(i)][size_t(r * kCoverRow + x)] = (kFontGlyphs[i][r] >> x & 1) != 0 ? 255 : 0;
+        return t;
+    }();
+    return table[size_t(g)].data();
+}
+
+// Draws glyph g at scale 1 with its cell's corner at (cx, cy), clipped to
+// vis, in Alpha mode: the glyph's ink box through the coverage blend in
+// one call, cover 255 blending color itself. Where the cell's whole 8-byte rows lie within vis
+// they are blended whole; their blank columns leave their pixels as they
+// were.
+void DrawGlyphCovered(const CView& view, const CRect& vis, int32_t g, int64_t cx, int64_t cy, CColor color,
+                      decltype(CBlendRowKernel::blendCoverage) blend)
+{
+    const GlyphInk& ink = InkOf(g);
+    const int64_t r0 = std::max<int64_t>(ink.y0, vis.y0 - cy), r1 = std::min<int64_t>(ink.y1, vis.y1 - cy);
+    int64_t c0 = std::max<int64_t>(ink.x0, vis.x0 - cx), c1 = std::min<int64_t>(ink.x1, vis.x1 - cx);
+    if (r0 >= r1 || c0 >= c1) return;
+    if (cx >= vis.x0 && cx + kCoverRow <= vis.x1) c0 = 0, c1 = kCoverRow;
+    blend(view.pixels + (cy + r0) * view.width + cx + c0, view.width, CoverOf(g) + r0 * kCoverRow + c0, kCoverRow,
+          int32_t(c1 - c0), int32_t(r1 - r0), color);
+}
+
+// Draws glyph g at scale 1 with its cell's corner at (cx, cy), clipped to
+// vis, storing color in each ink pixel: over the ink box's rows clipped
+// once, where the cell's whole 8-pixel rows lie within vis, each pixel
+// gets color or itself by its cover (a select the compiler vectorises);
+// otherwise a store where the row's bit is set.
+void DrawGlyphStored(const CView& view, const CRect& vis, int32_t g, int64_t cx, int64_t cy, CColor color)
+{
+    const GlyphInk& ink = InkOf(g);
+    const int64_t r0 = std::max<int64_t>(ink.y0, vis.y0 - cy), r1 = std::min<int64_t>(ink.y1, vis.y1 - cy);
+    const int64_t c0 = std::max<int64_t>(ink.x0, vis.x0 - cx), c1 = std::min<int64_t>(ink.x1, vis.x1 - cx);
+    if (r0 >= r1 || c0 >= c1) return;
+    if (cx >= vis.x0 && cx + kCoverRow <= vis.x1) {
+        const uint8_t* cover = CoverOf(g) + r0 * kCoverRow;
+        CColor* row = view.pixels + (cy + r0) * view.width + cx;
+        for (int64_t r = r0; r < r1; ++r, row += view.width, cover += kCoverRow)
+            for (int32_t x = 0; x < kCoverRow; ++x) {
+                const uint32_t m = uint32_t(int32_t(int8_t(cover[x])));  // 0 or all ones
+                row[x].packed = (row[x].packed & ~m) | (color.packed & m);
+            }
+        return;
+    }
+    CColor* row = view.pixels + (cy + r0) * view.width + cx + c0;
+    for (int64_t r = r0; r < r1; ++r, row += view.width) {
+        const uint32_t bits = uint32_t(kFontGlyphs[g][r]) >> c0;
+        for (int32_t x = 0; x < int32_t(c1 - c0); ++x)
+            if ((bits >> x & 1) != 0) row[x] = color;
+    }
+}
+
 // a * b, or INT32_MAX when that is larger; a, b >= 0.
 int32_t SaturatedProduct(int64_t a, int64_t b)
 {
@@ -89,6 +154,12 @@ void DrawText(const CView& view, int32_t x, int32_t y, std::string_view utf8, CC
     const CRect vis = view.Visible();
     if (scale < 1 || vis.Empty()) return;
     const int64_t cellW = int64_t(kFontCellWidth) * scale, cellH = int64_t(kFontCellHeight) * scale;
+    // At scale 1 a translucent colour in Alpha mode goes through the
+    // coverage blend, any other colour that is drawn is stored.
+    if (mode != BlendMode::Replace && color.A() == 0) return;
+    const bool covered = scale == 1 && mode == BlendMode::Alpha && color.A() != 255;
+    const bool stored = scale == 1 && !covered;
+    const auto blend = BlendRowKernels().front().blendCoverage;
     // Pens stay within one cell past vis: a line is left once it passes
     // vis.x1 and the text once it passes vis.y1, so no sum overflows.
     int64_t penX = x, penY = y;
@@ -109,7 +180,12 @@ void DrawText(const CView& view, int32_t x, int32_t y, std::string_view utf8, CC
             continue;
         }
         if (penX <= vis.x0 || penY + cellH <= vis.y0) continue;
-        DrawGlyph(view, vis, g, cx, penY, scale, color, mode);
+        if (covered)
+            DrawGlyphCovered(view, vis, g, cx, penY, color, blend);
+        else if (stored)
+            DrawGlyphStored(view, vis, g, cx, penY, color);
+        else
+            DrawGlyph(view, vis, g, cx, penY, scale, color, mode);
     }
 }
 

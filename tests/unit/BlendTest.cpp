@@ -2,7 +2,8 @@
 // its whole range, Modulate for every pair of channel values, and the
 // Alpha formula for every source channel value, alpha and destination
 // value, by BlendOver and by every vectorised row blend, called directly
-// and through FillRect and Blit.
+// and through FillRect and Blit; and the coverage blend, every cover
+// value under every alpha.
 
 #include "draw/Blend.h"
 #include "draw/Blit.h"
@@ -265,6 +266,66 @@ TEST(Blend, TintedBlitModulatesEveryPixel)
             ASSERT_EQ(picture.pixels[c].packed, want.packed) << "c " << c << " t " << t;
         }
     }
+}
+
+// Every compiled coverage blend: for each colour alpha, a row of every
+// cover value over every destination value (k = c * 256 + d, the source's
+// channels from s = c), checked against the exact formula.
+TEST(Blend, EveryCoverageBlendIsExactForEveryCoverAndAlpha)
+{
+    const std::span<const CBlendRowKernel> kernels = BlendRowKernels();
+    ASSERT_FALSE(kernels.empty());
+    constexpr int32_t kCovers = 65536;
+    std::vector<uint8_t> cover(kCovers);
+    std::vector<CColor> destination(kCovers), want(kCovers), got;
+    for (uint32_t k = 0; k < uint32_t(kCovers); ++k) {
+        cover[k] = uint8_t(k >> 8);
+        destination[k] = Destination(k);
+    }
+    for (uint32_t a = 0; a < 256; ++a)
+        for (const uint32_t s : {0u, 1u, 0x7Fu, 0xC4u, 255u}) {
+            const CColor colour = Source(s << 8, a);
+            for (uint32_t k = 0; k < uint32_t(kCovers); ++k)
+                want[k] = Expected(s << 8 | (k & 255), RoundDiv(uint64_t(cover[k]) * a, 255));
+            for (const CBlendRowKernel& kernel : kernels) {
+                got = destination;
+                kernel.blendCoverage(got.data(), 0, cover.data(), 0, kCovers, 1, colour);
+                const int64_t wrong = FirstDifference(got, want);
+                ASSERT_EQ(wrong, -1) << kernel.name << ", alpha " << a << " s " << s << " pixel " << wrong;
+            }
+        }
+}
+
+// Blocks of every width up to three vectors, at every start within a
+// vector, of three rows with a stride of their own in the picture and in
+// the mask: each pixel of the block is blended with its own cover, and no
+// pixel outside the block changes (the short-row and last-vector paths
+// must not reach past it).
+TEST(Blend, CoverageBlendsStayWithinTheirBlock)
+{
+    constexpr int32_t kStride = 40, kRows = 3, kCoverStride = 33;
+    std::vector<uint8_t> cover(size_t(kCoverStride) * kRows);
+    for (size_t i = 0; i < cover.size(); ++i) cover[i] = uint8_t(i * 97 % 256);
+    std::vector<CColor> picture(size_t(kStride) * (kRows + 2));
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = Destination(uint32_t(i * 131 % 256));
+    const CColor colour(0x9C, 0x31, 0xE7, 0xB5);
+    for (const CBlendRowKernel& kernel : BlendRowKernels())
+        for (int32_t width = 0; width <= 24; ++width)
+            for (int32_t start = 0; start < 8; ++start) {
+                std::vector<CColor> got = picture, want = picture;
+                CColor* block = got.data() + kStride + start;
+                kernel.blendCoverage(block, kStride, cover.data() + start, kCoverStride, width, kRows, colour);
+                for (int32_t y = 0; y < kRows; ++y)
+                    for (int32_t x = 0; x < width; ++x) {
+                        CColor& p = want[size_t((y + 1) * kStride + start + x)];
+                        const uint32_t c = cover[size_t(y * kCoverStride + start + x)];
+                        const CColor s(colour.R(), colour.G(), colour.B(), uint8_t(RoundDiv(c * colour.A(), 255)));
+                        p = BlendOver(p, s);
+                    }
+                const int64_t wrong = FirstDifference(got, want);
+                ASSERT_EQ(wrong, -1) << kernel.name << ", width " << width << " start " << start << " pixel "
+                                     << wrong;
+            }
 }
 
 }  // namespace

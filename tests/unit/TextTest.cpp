@@ -364,6 +364,35 @@ TEST(BuiltInFont, ClippedDrawingIsTheFormulaWithinTheClip)
     }
 }
 
+// Scale 1, every glyph, in every mode and kind of colour: whole, and with
+// the clip's sides at each column of a cell and past it, so that glyphs
+// whose cells lie within the clip, cut by it, or near its edge all show.
+TEST(BuiltInFont, ScaleOneIsTheFormulaInEveryModeAtEveryClipEdge)
+{
+    std::string text;
+    int32_t n = 0;
+    for (uint32_t cp : FontCodePoints())
+        if (cp < 0x80 || cp >= 0xC0) {  // the two-byte ones DrawByFormula reads
+            text += Utf8(cp);
+            if (++n % 16 == 0) text += '\n';
+        }
+    text += "\xFF";
+    const CSize size = TextSize(text);
+    const CColor colors[] = {CColor(0xFFE0C020u), CColor(0x80FF0000u), CColor(0x01FFFFFFu), CColor(0x00123456u)};
+    for (const BlendMode mode : {BlendMode::Replace, BlendMode::Mask, BlendMode::Alpha})
+        for (const CColor color : colors)
+            for (int32_t edge = -1; edge < 8; ++edge) {
+                GuardedCanvas expected(size.width + 2, size.height + 2), actual(size.width + 2, size.height + 2);
+                if (edge >= 0) expected.view.clip = actual.view.clip = {1 + 2 * kW + edge, 3, 1 + 9 * kW + edge, 99};
+                SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " colour " << std::hex << color.packed
+                                                << std::dec << " edge " << edge);
+                DrawByFormula(expected, 1, 1, text, color, 1, mode);
+                DrawText(actual.view, 1, 1, text, color, 1, mode);
+                ASSERT_TRUE(actual.GuardsIntact());
+                ASSERT_EQ(actual.store, expected.store);
+            }
+}
+
 TEST(BuiltInFont, NothingDrawnWithoutScaleOrPlace)
 {
     CImage image = Blank(20, 20);

@@ -5,6 +5,7 @@
 
 #include "../CColor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -28,19 +29,31 @@ struct CColorBlend {
     void operator()(CColor* dst, int32_t count) const { blend(dst, count, *this); }
 };
 
+// Blends color through a coverage mask onto a width x height block: for
+// 0 <= x < width, 0 <= y < height, with c = cover[y * coverStride + x] and
+// p = dst[y * dstStride + x],
+//   p = BlendOver(p, color with alpha DivRound255(c * color.A())),
+// so c = 0 leaves p as it was and c = 255 blends color itself. Strides
+// count elements (pixels, bytes); width, height < 1 do nothing. Only the
+// block's pixels are read and written, and only its cover bytes read.
+void BlendCoverage(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdiff_t coverStride, int32_t width,
+                   int32_t height, CColor color);
+
 // One compiled version of the row blends. On x86-64 there is one per
-// instruction set (SSE2, AVX2, AVX-512BW), of which the newest the
-// processor runs is used, and the portable version, listed last; elsewhere
-// the portable one alone.
+// instruction set (SSE2, AVX2, AVX-512BW, whose coverage blend is AVX2's),
+// of which the newest the processor runs is used, and the portable version,
+// listed last; elsewhere the portable one alone.
 struct CBlendRowKernel {
     const char* name;
     void (*blendRow)(CColor* dst, const CColor* src, int32_t count);
     void (*blendRowColor)(CColor* dst, int32_t count, CColor color);
     void (*blendRowPrepared)(CColor* dst, int32_t count, const CColorBlend& prepared);
+    void (*blendCoverage)(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdiff_t coverStride,
+                          int32_t width, int32_t height, CColor color);
 };
 
 // Every version compiled in that this processor runs, the one BlendRow and
-// BlendRowColor use first: the tests check each of them.
+// BlendRowColor and BlendCoverage use first: the tests check each of them.
 std::span<const CBlendRowKernel> BlendRowKernels();
 
 // color's blend made ready for kernel's row loop, or for the one in use.
