@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -152,22 +153,82 @@ struct CEllipse {
     }
 };
 
+// The half-width U(y) of each row from a neighbouring row's, by integer
+// steps. With v > 1 inside the box (the other rows are HalfWidth's first
+// two cases), HalfWidth's two bounds are the largest u passing the row
+// test and the column test at fixed v, so with
+//   R = (B^2 - v^2) A^2   and   C = (B^2 - (v - 1)^2) A^2
+// u <= U(y) exactly when u <= A has A's parity and
+//   u <= 1  or  (u - 1)^2 B^2 <= R  or  u^2 B^2 <= C          (In below).
+// In holds for every u up to U(y) and for none above it, so from any
+// start of A's parity U(y) is reached by stepping u by 2: up while In
+// holds two further out, then down while In fails. Rows next to each
+// other differ by a step or two except near the box's top and bottom,
+// where the run widens fast; past a few steps the walk restarts from an
+// estimate (a floating-point square root where T is 64 bits, HalfWidth
+// itself otherwise) and steps from there, so the result is exact either
+// way. T holds A^2 B^2 and every product of the test: 64 bits when
+// A B < 2^32, 128 otherwise, chosen once per shape.
+template <typename T>
+class CHalfWidths {
+public:
+    explicit CHalfWidths(const CEllipse& e) : e_(e), a2_(T(e.a) * e.a), b2_(T(e.b) * e.b) {}
+
+    // U(y), given U of row y - 1 or y + 1 as near.
+    int64_t At(int64_t y, int64_t near) const
+    {
+        const int64_t vSigned = 2 * y - e_.t;
+        const uint64_t v = uint64_t(vSigned < 0 ? -vSigned : vSigned);
+        if (v > e_.b) return -1;
+        if (v <= 1) return int64_t(e_.a);
+        const T r = (b2_ - T(v) * v) * a2_, c = (b2_ - T(v - 1) * (v - 1)) * a2_;
+        const auto in = [&](uint64_t u) { return u <= 1 || T(u - 1) * (u - 1) * b2_ <= r || T(u) * u * b2_ <= c; };
+        constexpr int kSteps = 4;
+        if (near >= 0) {
+            uint64_t u = uint64_t(near);
+            int steps = 0;
+            while (steps <= kSteps && u + 2 <= e_.a && in(u + 2)) u += 2, ++steps;
+            while (steps <= kSteps && !in(u)) u -= 2, ++steps;
+            if (steps <= kSteps) return int64_t(u);
+        }
+        uint64_t u = Estimate(y, r, c);
+        while (u + 2 <= e_.a && in(u + 2)) u += 2;
+        while (!in(u)) u -= 2;
+        return int64_t(u);
+    }
+
+private:
+    // A start of A's parity near U(y), at most A.
+    uint64_t Estimate(int64_t y, T r, T c) const
+    {
+        if constexpr (sizeof(T) == sizeof(uint64_t)) {
+            const double b2 = double(b2_);
+            const double u = std::max(1 + std::sqrt(double(r) / b2), std::sqrt(double(c) / b2));
+            uint64_t start = std::min(e_.a, uint64_t(u));
+            if ((start ^ e_.a) & 1) start = start == 0 ? 1 : start - 1;
+            return std::min(start, e_.a);
+        } else {
+            return uint64_t(e_.HalfWidth(y));
+        }
+    }
+
+    const CEllipse& e_;
+    T a2_, b2_;
+};
+
 // Draws the fill, or its outline: the fill's pixels with a 4-neighbour
 // outside. On row y the fill is |u| <= U(y); a pixel of it is interior
 // when it is not the row's end and the rows above and below hold it, so
 // the interior is |u| <= min(U(y) - 2, U(y - 1), U(y + 1)) (all of A's
 // parity; U = -1 off the box) and the outline is the rest of the row, one
 // run either side, or the whole row when the interior is empty.
-void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
+template <typename T>
+void DrawEllipseRowsIn(const CRows& rows, const CEllipse& e, bool outline, int64_t yTop, int64_t yBottom)
 {
-    if (rows.Empty()) return;
-    const int64_t bi = int64_t(e.b);
-    const int64_t yTop = rows.Top((e.t - bi) / 2);
-    const int64_t yBottom = rows.Bottom((e.t + bi) / 2);
-    if (yTop > yBottom) return;
+    const CHalfWidths<T> widths(e);
     int64_t above = e.HalfWidth(yTop - 1), here = e.HalfWidth(yTop);
     for (int64_t y = yTop; y <= yBottom; ++y) {
-        const int64_t below = e.HalfWidth(y + 1);
+        const int64_t below = widths.At(y + 1, here);
         const int64_t inner = std::min({here - 2, above, below});
         if (!outline || inner < 0) {
             rows.Span(y, (e.s - here) / 2, (e.s + here) / 2);
@@ -178,6 +239,17 @@ void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
         above = here;
         here = below;
     }
+}
+
+void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
+{
+    if (rows.Empty()) return;
+    const int64_t bi = int64_t(e.b);
+    const int64_t yTop = rows.Top((e.t - bi) / 2);
+    const int64_t yBottom = rows.Bottom((e.t + bi) / 2);
+    if (yTop > yBottom) return;
+    if (e.a * e.b < (uint64_t(1) << 32)) DrawEllipseRowsIn<uint64_t>(rows, e, outline, yTop, yBottom);
+    else DrawEllipseRowsIn<UInt128>(rows, e, outline, yTop, yBottom);
 }
 
 CEllipse BoxEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
