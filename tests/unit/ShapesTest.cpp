@@ -828,6 +828,10 @@ TEST(Shapes, SpanFindersMatchTheStatedSetAnywhere)
         } else if (any(0, 1)) {  // a small box near the first corner
             x1 = int32_t(std::clamp<int64_t>(int64_t(x0) + any(-300, 300), INT32_MIN, INT32_MAX));
             y1 = int32_t(std::clamp<int64_t>(int64_t(y0) + any(-300, 300), INT32_MIN, INT32_MAX));
+        } else if (any(0, 2) == 0) {  // a box whose sides' product is about 2^32
+            x0 = int32_t(any(-1000, 1000)), y0 = int32_t(any(-1000, 1000));
+            const int64_t a = any(1 << 10, 1 << 22), b = ((int64_t(1) << 32) + any(-3, 3)) / a;
+            x1 = int32_t(x0 + a), y1 = int32_t(y0 + b);
         }
         const Rule in = circle ? Rule([&](int64_t x, int64_t y) { return CircleDisc(x, y, cx, cy, r); })
                                : Rule([&](int64_t x, int64_t y) { return EllipseFill(x, y, x0, y0, x1, y1); });
