@@ -110,14 +110,14 @@ struct CCeilSteps {
             --q;
         }
     }
+    // Without a branch: the carry's direction is as good as random from
+    // one step to the next for most slopes.
     void Next()
     {
-        c += q;
         e -= r;
-        if (e < 0) {
-            e += d;
-            ++c;
-        }
+        const int64_t borrow = e >> 63;  // -1 when e < 0, else 0
+        e += d & borrow;
+        c += q - borrow;
     }
 };
 
@@ -355,56 +355,96 @@ struct CEdge {
     }
 };
 
-struct CCrossing {
-    int64_t x;
+// An edge that crosses the current row: its crossing's ceiling, the row
+// below its last, and its direction.
+struct CActiveEdge {
+    CCeilSteps cross;
+    int64_t yEnd;
     int dir;
 };
 
+// Per-thread tables for FillPolygonRows, kept between calls so that a
+// polygon no larger than an earlier one allocates nothing. No sink may
+// draw a polygon itself (none does: they only record runs).
+struct CPolygonScratch {
+    std::vector<CEdge> edges;
+    std::vector<CActiveEdge> active;
+};
+
 // The non-zero rule by scanline: on each visible row, the crossings of the
-// edges that span it, sorted; pixel x's winding number is the sum of the
+// edges that span it, in order; pixel x's winding number is the sum of the
 // directions of the crossings with c <= x (the centre at or right of the
 // edge, as the nudge to the right in Shapes.h puts it), so the runs where
 // the running sum is not 0 are drawn, each once. Centres lie on half rows
 // and vertices on whole ones, so no edge starts or ends on a centre line.
+// The edges that reach the visible rows are sorted once by their first
+// row; the active ones are kept in order of their crossings from row to
+// row, which moves them little (only where edges cross), so an insertion
+// pass keeps the order in about one comparison an edge.
 void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
 {
     if (rows.Empty() || points.size() < 3) return;
-    std::vector<CEdge> edges;
-    edges.reserve(points.size());
     int64_t yMin = points[0].y, yMax = points[0].y;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CPoint p = points[i], q = points[(i + 1) % points.size()];
+    for (const CPoint p : points) {
         yMin = std::min<int64_t>(yMin, p.y);
         yMax = std::max<int64_t>(yMax, p.y);
-        if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
-        else if (p.y > q.y) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
     }
     const int64_t yTop = rows.Top(yMin), yBottom = rows.Bottom(yMax - 1);
     if (yTop > yBottom) return;
+
+    thread_local CPolygonScratch scratch;
+    std::vector<CEdge>& edges = scratch.edges;
+    std::vector<CActiveEdge>& active = scratch.active;
+    edges.clear();
+    active.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CPoint p = points[i], q = points[i + 1 < points.size() ? i + 1 : 0];
+        // Only edges with a row among the visible ones: yt <= yBottom, yb > yTop.
+        if (p.y < q.y) {
+            if (p.y <= yBottom && q.y > yTop) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
+        } else if (p.y > q.y) {
+            if (q.y <= yBottom && p.y > yTop) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
+        }
+    }
     std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.yt < b.yt; });
 
-    std::vector<CEdge> active;
-    std::vector<CCrossing> crossings;
     size_t next = 0;
+    int64_t firstEnd = INT64_MAX;  // the first row below an active edge's last
     for (int64_t y = yTop; y <= yBottom; ++y) {
-        std::erase_if(active, [y](const CEdge& e) { return e.yb <= y; });
-        for (; next < edges.size() && edges[next].yt <= y; ++next)
-            if (edges[next].yb > y) {
-                active.push_back(edges[next]);
-                active.back().Start(y);
-            }
-        crossings.clear();
-        for (const CEdge& e : active) crossings.push_back({e.cross.c, e.dir});
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const CCrossing& a, const CCrossing& b) { return a.x < b.x; });
-        int64_t winding = 0, start = 0;
-        for (const CCrossing& c : crossings) {
-            const int64_t before = winding;
-            winding += c.dir;
-            if (before == 0 && winding != 0) start = c.x;
-            else if (before != 0 && winding == 0) rows.Span(y, start, c.x - 1);
+        // Edges that ended above this row leave, those that begin on it (or
+        // above the first visible row) join, each in its place by crossing.
+        if (y >= firstEnd) {
+            size_t kept = 0;
+            firstEnd = INT64_MAX;
+            for (size_t i = 0; i < active.size(); ++i)
+                if (active[i].yEnd > y) {
+                    firstEnd = std::min(firstEnd, active[i].yEnd);
+                    if (kept != i) active[kept] = active[i];
+                    ++kept;
+                }
+            active.resize(kept);
         }
-        for (CEdge& e : active) e.cross.Next();
+        for (; next < edges.size() && edges[next].yt <= y; ++next) {
+            CEdge& e = edges[next];
+            e.Start(y);
+            active.push_back({e.cross, e.yb, e.dir});
+            firstEnd = std::min(firstEnd, e.yb);
+        }
+        for (size_t i = 1; i < active.size(); ++i)
+            if (active[i].cross.c < active[i - 1].cross.c) {
+                const CActiveEdge moving = active[i];
+                size_t k = i;
+                for (; k > 0 && moving.cross.c < active[k - 1].cross.c; --k) active[k] = active[k - 1];
+                active[k] = moving;
+            }
+        int64_t winding = 0, start = 0;
+        for (const CActiveEdge& e : active) {
+            const int64_t before = winding;
+            winding += e.dir;
+            if (before == 0) start = e.cross.c;
+            else if (winding == 0) rows.Span(y, start, e.cross.c - 1);
+        }
+        for (CActiveEdge& e : active) e.cross.Next();
     }
 }
 
