@@ -397,6 +397,8 @@ void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
     std::vector<CActiveEdge>& active = scratch.active;
     edges.clear();
     active.clear();
+    edges.reserve(points.size());  // so that any polygon of as many points fits
+    active.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         const CPoint p = points[i], q = points[i + 1 < points.size() ? i + 1 : 0];
         // Only edges with a row among the visible ones: yt <= yBottom, yb > yTop.
