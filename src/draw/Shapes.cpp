@@ -168,36 +168,46 @@ struct CEllipse {
 // In holds for every u up to U(y) and for none above it, so from any
 // start of A's parity U(y) is reached by stepping u by 2: up while In
 // holds two further out, then down while In fails. Rows next to each
-// other differ by a step or two except near the box's top and bottom,
-// where the run widens fast; past a few steps the walk restarts from an
-// estimate (a floating-point square root where T is 64 bits, HalfWidth
-// itself otherwise) and steps from there, so the result is exact either
-// way. T holds A^2 B^2 and every product of the test: 64 bits when
-// A B < 2^32, 128 otherwise, chosen once per shape.
-template <typename T>
+// other differ by one step at most except near the box's top and bottom,
+// where the run widens fast: that one step is taken without a branch, and
+// only where a second one is due does a loop follow; past a few steps it
+// restarts from an estimate (a floating-point square root where T is 64
+// bits, HalfWidth itself otherwise) and steps from there, so the result is
+// exact either way. T holds A^2 B^2 and every product of the test: 64 bits
+// when A B < 2^32, 128 otherwise, chosen once per shape. A circle's box
+// is square (A = B), and dividing both sides of each test by A^2 = B^2
+// leaves (u - 1)^2 <= B^2 - v^2 and u^2 <= B^2 - (v - 1)^2, in 64 bits
+// for any radius (kSquare).
+template <typename T, bool kSquare>
 class CHalfWidths {
 public:
-    explicit CHalfWidths(const CEllipse& e) : e_(e), a2_(T(e.a) * e.a), b2_(T(e.b) * e.b) {}
+    explicit CHalfWidths(const CEllipse& e)
+        : e_(e), b2_(T(e.b) * e.b), scaleA_(kSquare ? T(1) : T(e.a) * e.a), scaleB_(kSquare ? T(1) : b2_)
+    {
+    }
 
-    // U(y), given U of row y - 1 or y + 1 as near.
+    // U(y), given U of row y - 1 or y + 1 as near (or -1, none).
     int64_t At(int64_t y, int64_t near) const
     {
         const int64_t vSigned = 2 * y - e_.t;
         const uint64_t v = uint64_t(vSigned < 0 ? -vSigned : vSigned);
         if (v > e_.b) return -1;
         if (v <= 1) return int64_t(e_.a);
-        const T r = (b2_ - T(v) * v) * a2_, c = (b2_ - T(v - 1) * (v - 1)) * a2_;
-        const auto in = [&](uint64_t u) { return u <= 1 || T(u - 1) * (u - 1) * b2_ <= r || T(u) * u * b2_ <= c; };
-        constexpr int kSteps = 4;
+        const T r = (b2_ - T(v) * v) * scaleA_, c = (b2_ - T(v - 1) * (v - 1)) * scaleA_;
+        const auto in = [&](uint64_t u) {
+            return u <= 1 || T(u - 1) * (u - 1) * scaleB_ <= r || T(u) * u * scaleB_ <= c;
+        };
+        const uint64_t a = e_.a;
+        uint64_t u = uint64_t(near);
         if (near >= 0) {
-            uint64_t u = uint64_t(near);
+            constexpr int kSteps = 4;
             int steps = 0;
-            while (steps <= kSteps && u + 2 <= e_.a && in(u + 2)) u += 2, ++steps;
+            while (steps <= kSteps && u + 2 <= a && in(u + 2)) u += 2, ++steps;
             while (steps <= kSteps && !in(u)) u -= 2, ++steps;
             if (steps <= kSteps) return int64_t(u);
         }
-        uint64_t u = Estimate(y, r, c);
-        while (u + 2 <= e_.a && in(u + 2)) u += 2;
+        u = Estimate(y, r, c);
+        while (u + 2 <= a && in(u + 2)) u += 2;
         while (!in(u)) u -= 2;
         return int64_t(u);
     }
@@ -207,9 +217,9 @@ private:
     uint64_t Estimate(int64_t y, T r, T c) const
     {
         if constexpr (sizeof(T) == sizeof(uint64_t)) {
-            const double b2 = double(b2_);
-            const double u = std::max(1 + std::sqrt(double(r) / b2), std::sqrt(double(c) / b2));
-            uint64_t start = std::min(e_.a, uint64_t(u));
+            const double scale = double(scaleB_);
+            const double u = std::max(1 + std::sqrt(double(r) / scale), std::sqrt(double(c) / scale));
+            uint64_t start = u < double(e_.a) ? uint64_t(u) : e_.a;
             if ((start ^ e_.a) & 1) start = start == 0 ? 1 : start - 1;
             return std::min(start, e_.a);
         } else {
@@ -218,7 +228,7 @@ private:
     }
 
     const CEllipse& e_;
-    T a2_, b2_;
+    T b2_, scaleA_, scaleB_;
 };
 
 // Draws the fill, or its outline: the fill's pixels with a 4-neighbour
@@ -227,11 +237,21 @@ private:
 // the interior is |u| <= min(U(y) - 2, U(y - 1), U(y + 1)) (all of A's
 // parity; U = -1 off the box) and the outline is the rest of the row, one
 // run either side, or the whole row when the interior is empty.
-template <typename T>
+template <typename T, bool kSquare>
 void DrawEllipseRowsIn(const CRows& rows, const CEllipse& e, bool outline, int64_t yTop, int64_t yBottom)
 {
-    const CHalfWidths<T> widths(e);
-    int64_t above = e.HalfWidth(yTop - 1), here = e.HalfWidth(yTop);
+    const CHalfWidths<T, kSquare> widths(e);
+    if (!outline) {
+        // The fill alone: one run a row. e.s and U share A's parity, so
+        // the halvings are exact.
+        int64_t here = widths.At(yTop, -1);
+        for (int64_t y = yTop;; ++y) {
+            rows.Span(y, (e.s - here) >> 1, (e.s + here) >> 1);
+            if (y == yBottom) return;
+            here = widths.At(y + 1, here);
+        }
+    }
+    int64_t above = widths.At(yTop - 1, -1), here = widths.At(yTop, above);
     for (int64_t y = yTop; y <= yBottom; ++y) {
         const int64_t below = widths.At(y + 1, here);
         const int64_t inner = std::min({here - 2, above, below});
@@ -253,8 +273,9 @@ void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
     const int64_t yTop = rows.Top((e.t - bi) / 2);
     const int64_t yBottom = rows.Bottom((e.t + bi) / 2);
     if (yTop > yBottom) return;
-    if (e.a * e.b < (uint64_t(1) << 32)) DrawEllipseRowsIn<uint64_t>(rows, e, outline, yTop, yBottom);
-    else DrawEllipseRowsIn<UInt128>(rows, e, outline, yTop, yBottom);
+    if (e.a == e.b) DrawEllipseRowsIn<uint64_t, true>(rows, e, outline, yTop, yBottom);
+    else if (e.a * e.b < (uint64_t(1) << 32)) DrawEllipseRowsIn<uint64_t, false>(rows, e, outline, yTop, yBottom);
+    else DrawEllipseRowsIn<UInt128, false>(rows, e, outline, yTop, yBottom);
 }
 
 CEllipse BoxEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
