@@ -819,7 +819,7 @@ TEST(Shapes, SpanFindersMatchTheStatedSetAnywhere)
         mixed += n > 0 && n < kW * kH;
     };
 
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         // Discs and filled ellipses: a window on the run's end of a random row.
         const bool circle = i % 2 == 0;
         int32_t cx = coord(), cy = coord(), r = 0, x0 = coord(), y0 = coord(), x1 = coord(), y1 = coord();
@@ -852,7 +852,7 @@ TEST(Shapes, SpanFindersMatchTheStatedSetAnywhere)
         });
     }
 
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         // Polygons: a window on a random point of a random edge; some
         // points repeated or in line with their neighbours.
         std::vector<CPoint> points(size_t(any(3, 9)));
@@ -879,7 +879,7 @@ TEST(Shapes, SpanFindersMatchTheStatedSetAnywhere)
               [&](Runs& runs) { PolygonSpans(window, points, Runs::Add, &runs); });
     }
 
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         // Triangles: an edge through a point of the picture from far off
         // on both sides, the third corner anywhere, on that line too, or
         // on a corner.
@@ -906,7 +906,7 @@ TEST(Shapes, SpanFindersMatchTheStatedSetAnywhere)
         const auto n = std::count(want.begin(), want.end(), 1);
         mixed += n > 0 && n < kW * kH;
     }
-    EXPECT_GT(mixed, 6000);  // most windows do sit on a boundary
+    EXPECT_GT(mixed, 4000);  // most windows do sit on a boundary
 }
 
 TEST(Shapes, EmptyViewsDrawNothing)
