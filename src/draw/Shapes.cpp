@@ -168,12 +168,11 @@ struct CEllipse {
 // In holds for every u up to U(y) and for none above it, so from any
 // start of A's parity U(y) is reached by stepping u by 2: up while In
 // holds two further out, then down while In fails. Rows next to each
-// other differ by one step at most except near the box's top and bottom,
-// where the run widens fast: that one step is taken without a branch, and
-// only where a second one is due does a loop follow; past a few steps it
-// restarts from an estimate (a floating-point square root where T is 64
-// bits, HalfWidth itself otherwise) and steps from there, so the result is
-// exact either way. T holds A^2 B^2 and every product of the test: 64 bits
+// other differ by a step or two except near the box's top and bottom,
+// where the run widens fast: past a few steps the walk restarts from an
+// estimate (a floating-point square root where T is 64 bits, HalfWidth
+// itself otherwise) and steps from there, so the result is exact either
+// way. T holds A^2 B^2 and every product of the test: 64 bits
 // when A B < 2^32, 128 otherwise, chosen once per shape. A circle's box
 // is square (A = B), and dividing both sides of each test by A^2 = B^2
 // leaves (u - 1)^2 <= B^2 - v^2 and u^2 <= B^2 - (v - 1)^2, in 64 bits
@@ -186,7 +185,7 @@ public:
     {
     }
 
-    // U(y), given U of row y - 1 or y + 1 as near (or -1, none).
+    // U(y), given U of row y - 1 as near (or -1, none).
     int64_t At(int64_t y, int64_t near) const
     {
         const int64_t vSigned = 2 * y - e_.t;
@@ -200,10 +199,16 @@ public:
         const uint64_t a = e_.a;
         uint64_t u = uint64_t(near);
         if (near >= 0) {
+            // R and C shrink as |v| grows, and In with them, so U never
+            // shrinks from the row above towards the centre row and never
+            // grows past it: one direction to step in.
             constexpr int kSteps = 4;
             int steps = 0;
-            while (steps <= kSteps && u + 2 <= a && in(u + 2)) u += 2, ++steps;
-            while (steps <= kSteps && !in(u)) u -= 2, ++steps;
+            if (vSigned < 0) {
+                while (steps <= kSteps && u + 2 <= a && in(u + 2)) u += 2, ++steps;
+            } else {
+                while (steps <= kSteps && !in(u)) u -= 2, ++steps;
+            }
             if (steps <= kSteps) return int64_t(u);
         }
         u = Estimate(y, r, c);
