@@ -158,7 +158,7 @@ struct CEllipse {
     }
 };
 
-// The half-width U(y) of each row from a neighbouring row's, by integer
+// The half-width U(y) of each row from the row above's, by integer
 // steps. With v > 1 inside the box (the other rows are HalfWidth's first
 // two cases), HalfWidth's two bounds are the largest u passing the row
 // test and the column test at fixed v, so with
@@ -260,7 +260,7 @@ void DrawEllipseRowsIn(const CRows& rows, const CEllipse& e, bool outline, int64
     for (int64_t y = yTop; y <= yBottom; ++y) {
         const int64_t below = widths.At(y + 1, here);
         const int64_t inner = std::min({here - 2, above, below});
-        if (!outline || inner < 0) {
+        if (inner < 0) {
             rows.Span(y, (e.s - here) / 2, (e.s + here) / 2);
         } else {
             rows.Span(y, (e.s - here) / 2, (e.s - inner) / 2 - 1);
