@@ -12,12 +12,12 @@
 // pixman (triangles and the star as triangles into an a1 mask, composited
 // OVER with a solid colour; it has no discs), cairo with antialiasing off
 // (arcs and lines, the non-zero rule) and SDL2_gfx through a software
-// renderer on the same pixels. Before the timing each peer's opaque
-// pixels are compared with ours and the counts printed on stderr: the
-// libraries' rules differ at the edges (pixman and cairo sample pixel
-// centres as ours do but round vertices and arcs to their own fixed
-// point, SDL2_gfx draws its own circle and includes the right and bottom
-// edges), so a few pixels per shape differ; the counts say how many.
+// renderer on the same pixels, pixman's solid colour premultiplied once
+// before the timing. Before the timing each peer's opaque pixels are
+// compared with ours and the counts printed on stderr: pixman gives our
+// pixels on these triangles and star; cairo differs at a few edge pixels
+// (its disc is an arc of radius r + 1/2 about the pixel's centre);
+// SDL2_gfx draws its own circle and includes more edge pixels.
 
 #include "draw/Raster.h"
 #include "draw/Shapes.h"
@@ -198,6 +198,8 @@ void BM_Blend(benchmark::State& state, const Shape& s)
 struct Peer {
     virtual ~Peer() = default;
     virtual bool Has(const Shape&) const { return true; }
+    // Readies the colour (outside the timing).
+    virtual void Prepare(CColor) {}
     virtual void Draw(const Shape& s, CPoint at, CColor color) = 0;
 };
 
@@ -209,17 +211,22 @@ struct PixmanPeer : Peer {
                                        reinterpret_cast<uint32_t*>(target.pixels.data()), kWidth * 4))
     {
     }
-    ~PixmanPeer() override { pixman_image_unref(dst); }
-    bool Has(const Shape& s) const override { return s.kind != Shape::Disc; }
-    void Draw(const Shape& s, CPoint at, CColor color) override
+    ~PixmanPeer() override
     {
-        // The solid source premultiplied, made once per colour outside the
-        // timing would change nothing: pixman keeps solid fills as four
-        // numbers, so it is made here, as a caller would.
-        const uint16_t a = uint16_t(color.A() * 257);
+        if (src != nullptr) pixman_image_unref(src);
+        pixman_image_unref(dst);
+    }
+    bool Has(const Shape& s) const override { return s.kind != Shape::Disc; }
+    // The solid source, premultiplied, in pixman's 16-bit channels.
+    void Prepare(CColor color) override
+    {
+        if (src != nullptr) pixman_image_unref(src);
         auto pm = [&](uint8_t c) { return uint16_t(c * color.A() / 255 * 257); };
-        const pixman_color_t solid{pm(color.R()), pm(color.G()), pm(color.B()), a};
-        pixman_image_t* src = pixman_image_create_solid_fill(&solid);
+        const pixman_color_t solid{pm(color.R()), pm(color.G()), pm(color.B()), uint16_t(color.A() * 257)};
+        src = pixman_image_create_solid_fill(&solid);
+    }
+    void Draw(const Shape& s, CPoint at, CColor) override
+    {
         pixman_triangle_t tris[32];
         int n = 0;
         auto fixed = [](int32_t v) { return pixman_int_to_fixed(v); };
@@ -237,8 +244,8 @@ struct PixmanPeer : Peer {
             }
         }
         pixman_composite_triangles(PIXMAN_OP_OVER, src, dst, PIXMAN_a1, 0, 0, 0, 0, n, tris);
-        pixman_image_unref(src);
     }
+    pixman_image_t* src = nullptr;
 };
 #endif
 
@@ -315,6 +322,7 @@ template <typename P>
 void BM_Peer(benchmark::State& state, const Shape& s, CColor color)
 {
     P peer(Target());
+    peer.Prepare(color);
     const std::vector<CPoint> places = Places(s);
     for (auto _ : state) {
         for (const CPoint at : places) peer.Draw(s, at, color);
@@ -332,6 +340,7 @@ void ComparePixels(const char* peerName, const std::string& shapeName, const Sha
         Changed([&](CImage& probe) { Draw(CView(probe), s, at, kOpaque, BlendMode::Replace); });
     const std::vector<uint8_t> theirs = Changed([&](CImage& probe) {
         P peer(probe);
+        peer.Prepare(kOpaque);
         peer.Draw(s, at, kOpaque);
     });
     size_t n = 0, mine = 0, differ = 0;
