@@ -17,7 +17,8 @@
 // compared with ours and the counts printed on stderr: pixman gives our
 // pixels on these triangles and star; cairo differs at a few edge pixels
 // (its disc is an arc of radius r + 1/2 about the pixel's centre);
-// SDL2_gfx draws its own circle and includes more edge pixels.
+// SDL2_gfx follows rules of its own (smaller discs, triangles and star
+// larger by about a pixel along their edges).
 
 #include "draw/Raster.h"
 #include "draw/Shapes.h"
