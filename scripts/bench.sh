@@ -18,7 +18,7 @@ reps=${1:-9}
 scripts/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_text_bench lumorb_pacing_bench \
-  lumorb_transform_bench lumorb_smooth_bench >/dev/null
+  lumorb_transform_bench lumorb_smooth_bench lumorb_shape_bench >/dev/null
 
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
@@ -67,8 +67,17 @@ for bench in transform smooth; do
     --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
 done
 
+# Filled shapes against memset of the runs they write and the blend of as
+# many pixels, beside pixman, cairo and SDL2_gfx (their pixel counts on
+# stderr, kept in the shape table's notes).
+shape_json=$(mktemp)
+trap 'rm -f "$json" "$text_json" "$sprite_json" "$smooth_json" "$shape_json"' EXIT
+build/bench/shape_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
+  --benchmark_format=json --benchmark_out="$shape_json" --benchmark_out_format=json >/dev/null 2>&1
+
 echo
-python3 - "$json" "$text_json" docs/draw-speed.svg "$sprite_json" "$smooth_json" <<'PY'
+python3 - "$json" "$text_json" docs/draw-speed.svg "$sprite_json" "$smooth_json" "$shape_json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {r["run_name"]: r["cpu_time"] for r in runs if r.get("aggregate_name") == "median"}
@@ -159,6 +168,39 @@ for name, ref, goal, label in (
     ratio = sprite[ref] / sprite[name] if not name.startswith("peer/") else sprite[name] / sprite[ref]
     print(f"{label:<32}{sprite[name]:>10.1f}{ref:>28}{ratio:>13.2f}{goal:>7.2f}")
     bars.append((label, ratio, goal))
+
+# Filled shapes, 32 at a time: cost over the floor (memset of the same
+# runs; the goal at most), alpha 128 over the opaque shape plus the blend of
+# as many pixels (goal 1.5 at most), and each peer's time over ours (more
+# than 1: ours is faster; "-" where the peer has no such shape). In the
+# chart as speeds: floor / ours, and the quickest peer's time / ours.
+shape = {r["run_name"]: r["cpu_time"] for r in json.load(open(sys.argv[6]))["benchmarks"]
+         if r.get("aggregate_name") == "median"}
+peers = ("pixman", "cairo", "sdl2_gfx")
+print()
+print(f"{'shapes (32 per round)':<22}{'cpu us':>9}{'floor us':>10}{'x floor':>9}{'goal':>6}{'alpha x':>9}"
+      + "".join(f"{p + ' / ours':>17}" for p in peers))
+for name, label, goal in (("disc4", "disc r=4", 0), ("disc16", "disc r=16", 2.5), ("disc100", "disc r=100", 1.5),
+                          ("triangle50", "triangle 50", 0), ("triangle1000", "triangle 1,000", 2.5),
+                          ("triangle20000", "triangle 20,000", 1.5), ("star16", "star R=16", 0),
+                          ("star100", "star R=100", 3)):
+    ours, floor = shape[f"shape/{name}"], shape[f"ref/memset_{name}"]
+    ours_alpha = shape[f"shape/{name}_alpha"]
+    alpha = ours_alpha / (ours + shape[f"ref/blend_{name}"])
+    row = f"{label:<22}{ours:>9.1f}{floor:>10.1f}{ours / floor:>9.2f}{goal if goal else '':>6}{alpha:>9.2f}"
+    for p in peers:
+        t, ta = shape.get(f"peer/{p}_{name}"), shape.get(f"peer/{p}_{name}_alpha")
+        cell = "-" if t is None else f"{t / ours:.2f}, {ta / ours_alpha:.2f} a"
+        row += f"{cell:>17}"
+    print(row)
+    bars.append((f"{label} vs memset of its runs", floor / ours, 1 / goal if goal else 0))
+    # The quickest peer's time over ours, the bar cut at 3 (the label says
+    # by how much more) so that the chart keeps its scale.
+    times = [(shape[f"peer/{p}_{name}"], p) for p in peers if f"peer/{p}_{name}" in shape]
+    if times:
+        t, p = min(times)
+        cut = f" ({t / ours:.1f}, cut)" if t / ours > 3 else ""
+        bars.append((f"{label}: {p} / ours{cut}", min(t / ours, 3.0), 1.0))
 
 # The chart: one bar a benchmark, its goal as a red tick.
 scale, left, row = 120, 290, 26

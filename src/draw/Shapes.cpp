@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -76,9 +77,14 @@ uint64_t ISqrt(uint64_t n)
     return root;
 }
 
-// ceil(n / d) for d > 0 (the quotient truncates towards zero).
+// ceil(n / d) for d > 0 (the quotient truncates towards zero), in 64-bit
+// division when both fit, which is most calls and several times quicker.
 Int128 CeilDiv(Int128 n, Int128 d)
 {
+    if (n == Int128(int64_t(n)) && d == Int128(int64_t(d))) {
+        const int64_t n64 = int64_t(n), d64 = int64_t(d);
+        return n64 / d64 + (n64 % d64 > 0 ? 1 : 0);
+    }
     const Int128 q = n / d;
     return q + (n % d > 0 ? 1 : 0);
 }
@@ -103,14 +109,14 @@ struct CCeilSteps {
             --q;
         }
     }
+    // Without a branch: the carry's direction is as good as random from
+    // one step to the next for most slopes.
     void Next()
     {
-        c += q;
         e -= r;
-        if (e < 0) {
-            e += d;
-            ++c;
-        }
+        const int64_t borrow = e >> 63;  // -1 when e < 0, else 0
+        e += d & borrow;
+        c += q - borrow;
     }
 };
 
@@ -151,24 +157,109 @@ struct CEllipse {
     }
 };
 
+// The half-width U(y) of each row from the row above's, by integer
+// steps. With v > 1 inside the box (the other rows are HalfWidth's first
+// two cases), HalfWidth's two bounds are the largest u passing the row
+// test and the column test at fixed v, so with
+//   R = (B^2 - v^2) A^2   and   C = (B^2 - (v - 1)^2) A^2
+// u <= U(y) exactly when u <= A has A's parity and
+//   u <= 1  or  (u - 1)^2 B^2 <= R  or  u^2 B^2 <= C          (In below).
+// In holds for every u up to U(y) and for none above it, so from any
+// start of A's parity U(y) is reached by stepping u by 2: up while In
+// holds two further out, then down while In fails. Rows next to each
+// other differ by a step or two except near the box's top and bottom,
+// where the run widens fast: past a few steps the walk restarts from an
+// estimate (a floating-point square root where T is 64 bits, HalfWidth
+// itself otherwise) and steps from there, so the result is exact either
+// way. T holds A^2 B^2 and every product of the test: 64 bits
+// when A B < 2^32, 128 otherwise, chosen once per shape. A circle's box
+// is square (A = B), and dividing both sides of each test by A^2 = B^2
+// leaves (u - 1)^2 <= B^2 - v^2 and u^2 <= B^2 - (v - 1)^2, in 64 bits
+// for any radius (kSquare).
+template <typename T, bool kSquare>
+class CHalfWidths {
+public:
+    explicit CHalfWidths(const CEllipse& e)
+        : e_(e), b2_(T(e.b) * e.b), scaleA_(kSquare ? T(1) : T(e.a) * e.a), scaleB_(kSquare ? T(1) : b2_)
+    {
+    }
+
+    // U(y), given U of row y - 1 as near (or -1, none).
+    int64_t At(int64_t y, int64_t near) const
+    {
+        const int64_t vSigned = 2 * y - e_.t;
+        const uint64_t v = uint64_t(vSigned < 0 ? -vSigned : vSigned);
+        if (v > e_.b) return -1;
+        if (v <= 1) return int64_t(e_.a);
+        const T r = (b2_ - T(v) * v) * scaleA_, c = (b2_ - T(v - 1) * (v - 1)) * scaleA_;
+        const auto in = [&](uint64_t u) {
+            return u <= 1 || T(u - 1) * (u - 1) * scaleB_ <= r || T(u) * u * scaleB_ <= c;
+        };
+        const uint64_t a = e_.a;
+        uint64_t u = uint64_t(near);
+        if (near >= 0) {
+            // R and C shrink as |v| grows, and In with them, so U never
+            // shrinks from the row above towards the centre row and never
+            // grows past it: one direction to step in.
+            constexpr int kSteps = 4;
+            int steps = 0;
+            if (vSigned < 0) {
+                while (steps <= kSteps && u + 2 <= a && in(u + 2)) u += 2, ++steps;
+            } else {
+                while (steps <= kSteps && !in(u)) u -= 2, ++steps;
+            }
+            if (steps <= kSteps) return int64_t(u);
+        }
+        u = Estimate(y, r, c);
+        while (u + 2 <= a && in(u + 2)) u += 2;
+        while (!in(u)) u -= 2;
+        return int64_t(u);
+    }
+
+private:
+    // A start of A's parity near U(y), at most A.
+    uint64_t Estimate(int64_t y, T r, T c) const
+    {
+        if constexpr (sizeof(T) == sizeof(uint64_t)) {
+            const double scale = double(scaleB_);
+            const double u = std::max(1 + std::sqrt(double(r) / scale), std::sqrt(double(c) / scale));
+            uint64_t start = u < double(e_.a) ? uint64_t(u) : e_.a;
+            if ((start ^ e_.a) & 1) start = start == 0 ? 1 : start - 1;
+            return std::min(start, e_.a);
+        } else {
+            return uint64_t(e_.HalfWidth(y));
+        }
+    }
+
+    const CEllipse& e_;
+    T b2_, scaleA_, scaleB_;
+};
+
 // Draws the fill, or its outline: the fill's pixels with a 4-neighbour
 // outside. On row y the fill is |u| <= U(y); a pixel of it is interior
 // when it is not the row's end and the rows above and below hold it, so
 // the interior is |u| <= min(U(y) - 2, U(y - 1), U(y + 1)) (all of A's
 // parity; U = -1 off the box) and the outline is the rest of the row, one
 // run either side, or the whole row when the interior is empty.
-void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
+template <typename T, bool kSquare>
+void DrawEllipseRowsIn(const CRows& rows, const CEllipse& e, bool outline, int64_t yTop, int64_t yBottom)
 {
-    if (rows.Empty()) return;
-    const int64_t bi = int64_t(e.b);
-    const int64_t yTop = rows.Top((e.t - bi) / 2);
-    const int64_t yBottom = rows.Bottom((e.t + bi) / 2);
-    if (yTop > yBottom) return;
-    int64_t above = e.HalfWidth(yTop - 1), here = e.HalfWidth(yTop);
+    const CHalfWidths<T, kSquare> widths(e);
+    if (!outline) {
+        // The fill alone: one run a row. e.s and U share A's parity, so
+        // the halvings are exact.
+        int64_t here = widths.At(yTop, -1);
+        for (int64_t y = yTop;; ++y) {
+            rows.Span(y, (e.s - here) >> 1, (e.s + here) >> 1);
+            if (y == yBottom) return;
+            here = widths.At(y + 1, here);
+        }
+    }
+    int64_t above = widths.At(yTop - 1, -1), here = widths.At(yTop, above);
     for (int64_t y = yTop; y <= yBottom; ++y) {
-        const int64_t below = e.HalfWidth(y + 1);
+        const int64_t below = widths.At(y + 1, here);
         const int64_t inner = std::min({here - 2, above, below});
-        if (!outline || inner < 0) {
+        if (inner < 0) {
             rows.Span(y, (e.s - here) / 2, (e.s + here) / 2);
         } else {
             rows.Span(y, (e.s - here) / 2, (e.s - inner) / 2 - 1);
@@ -177,6 +268,18 @@ void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
         above = here;
         here = below;
     }
+}
+
+void DrawEllipseRows(const CRows& rows, const CEllipse& e, bool outline)
+{
+    if (rows.Empty()) return;
+    const int64_t bi = int64_t(e.b);
+    const int64_t yTop = rows.Top((e.t - bi) / 2);
+    const int64_t yBottom = rows.Bottom((e.t + bi) / 2);
+    if (yTop > yBottom) return;
+    if (e.a == e.b) DrawEllipseRowsIn<uint64_t, true>(rows, e, outline, yTop, yBottom);
+    else if (e.a * e.b < (uint64_t(1) << 32)) DrawEllipseRowsIn<uint64_t, false>(rows, e, outline, yTop, yBottom);
+    else DrawEllipseRowsIn<UInt128, false>(rows, e, outline, yTop, yBottom);
 }
 
 CEllipse BoxEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -277,57 +380,133 @@ struct CEdge {
     }
 };
 
-struct CCrossing {
-    int64_t x;
+// An edge that crosses the current row: its crossing's ceiling, the row
+// below its last, and its direction.
+struct CActiveEdge {
+    CCeilSteps cross;
+    int64_t yEnd;
     int dir;
 };
 
+// Per-thread tables for FillPolygonRows, kept between calls so that a
+// polygon no larger than an earlier one allocates nothing. No sink may
+// draw a polygon itself (none does: they only record runs).
+struct CPolygonScratch {
+    std::vector<CEdge> edges;
+    std::vector<CActiveEdge> active;
+};
+
 // The non-zero rule by scanline: on each visible row, the crossings of the
-// edges that span it, sorted; pixel x's winding number is the sum of the
+// edges that span it, in order; pixel x's winding number is the sum of the
 // directions of the crossings with c <= x (the centre at or right of the
 // edge, as the nudge to the right in Shapes.h puts it), so the runs where
 // the running sum is not 0 are drawn, each once. Centres lie on half rows
 // and vertices on whole ones, so no edge starts or ends on a centre line.
+// The edges that reach the visible rows are sorted once by their first
+// row; the active ones are kept in order of their crossings from row to
+// row, which moves them little (only where edges cross), so an insertion
+// pass keeps the order in about one comparison an edge.
 void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
 {
     if (rows.Empty() || points.size() < 3) return;
-    std::vector<CEdge> edges;
-    edges.reserve(points.size());
     int64_t yMin = points[0].y, yMax = points[0].y;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CPoint p = points[i], q = points[(i + 1) % points.size()];
+    for (const CPoint p : points) {
         yMin = std::min<int64_t>(yMin, p.y);
         yMax = std::max<int64_t>(yMax, p.y);
-        if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
-        else if (p.y > q.y) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
     }
     const int64_t yTop = rows.Top(yMin), yBottom = rows.Bottom(yMax - 1);
     if (yTop > yBottom) return;
+
+    thread_local CPolygonScratch scratch;
+    std::vector<CEdge>& edges = scratch.edges;
+    std::vector<CActiveEdge>& active = scratch.active;
+    edges.clear();
+    active.clear();
+    edges.reserve(points.size());  // so that any polygon of as many points fits
+    active.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CPoint p = points[i], q = points[i + 1 < points.size() ? i + 1 : 0];
+        // Only edges with a row among the visible ones: yt <= yBottom, yb > yTop.
+        if (p.y < q.y) {
+            if (p.y <= yBottom && q.y > yTop) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
+        } else if (p.y > q.y) {
+            if (q.y <= yBottom && p.y > yTop) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
+        }
+    }
     std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.yt < b.yt; });
 
-    std::vector<CEdge> active;
-    std::vector<CCrossing> crossings;
     size_t next = 0;
+    int64_t firstEnd = INT64_MAX;  // the first row below an active edge's last
     for (int64_t y = yTop; y <= yBottom; ++y) {
-        std::erase_if(active, [y](const CEdge& e) { return e.yb <= y; });
-        for (; next < edges.size() && edges[next].yt <= y; ++next)
-            if (edges[next].yb > y) {
-                active.push_back(edges[next]);
-                active.back().Start(y);
-            }
-        crossings.clear();
-        for (const CEdge& e : active) crossings.push_back({e.cross.c, e.dir});
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const CCrossing& a, const CCrossing& b) { return a.x < b.x; });
-        int64_t winding = 0, start = 0;
-        for (const CCrossing& c : crossings) {
-            const int64_t before = winding;
-            winding += c.dir;
-            if (before == 0 && winding != 0) start = c.x;
-            else if (before != 0 && winding == 0) rows.Span(y, start, c.x - 1);
+        // Edges that ended above this row leave, those that begin on it (or
+        // above the first visible row) join, each in its place by crossing.
+        if (y >= firstEnd) {
+            size_t kept = 0;
+            firstEnd = INT64_MAX;
+            for (size_t i = 0; i < active.size(); ++i)
+                if (active[i].yEnd > y) {
+                    firstEnd = std::min(firstEnd, active[i].yEnd);
+                    if (kept != i) active[kept] = active[i];
+                    ++kept;
+                }
+            active.resize(kept);
         }
-        for (CEdge& e : active) e.cross.Next();
+        for (; next < edges.size() && edges[next].yt <= y; ++next) {
+            CEdge& e = edges[next];
+            e.Start(y);
+            active.push_back({e.cross, e.yb, e.dir});
+            firstEnd = std::min(firstEnd, e.yb);
+        }
+        for (size_t i = 1; i < active.size(); ++i)
+            if (active[i].cross.c < active[i - 1].cross.c) {
+                const CActiveEdge moving = active[i];
+                size_t k = i;
+                for (; k > 0 && moving.cross.c < active[k - 1].cross.c; --k) active[k] = active[k - 1];
+                active[k] = moving;
+            }
+        int64_t winding = 0, start = 0;
+        for (const CActiveEdge& e : active) {
+            const int64_t before = winding;
+            winding += e.dir;
+            if (before == 0) start = e.cross.c;
+            else if (winding == 0) rows.Span(y, start, e.cross.c - 1);
+        }
+        for (CActiveEdge& e : active) e.cross.Next();
     }
+}
+
+// Filled triangles: FillPolygonRows for three points without its tables.
+// With the corners ordered by row (top, middle, bottom), every row of the
+// triangle is crossed by the long edge, top to bottom, and by one short
+// edge, top to middle above the middle corner's row and middle to bottom
+// from it on; horizontal edges cross no row. Going round the triangle the
+// long edge runs the other way to the two short ones, so the winding is
+// non-zero exactly between the two crossings: the row's run is
+// min(c) .. max(c) - 1, empty where they meet (a zero-area triangle's
+// crossings meet on every row).
+void FillTriangleRows(const CRows& rows, CPoint p0, CPoint p1, CPoint p2)
+{
+    if (rows.Empty()) return;
+    if (p1.y < p0.y) std::swap(p0, p1);
+    if (p2.y < p1.y) std::swap(p1, p2);
+    if (p1.y < p0.y) std::swap(p0, p1);
+    int64_t y = rows.Top(p0.y);
+    const int64_t yBottom = rows.Bottom(int64_t(p2.y) - 1);
+    if (y > yBottom) return;
+    CEdge along{p0.x, p0.y, p2.x, p2.y, 1, {}};
+    along.Start(y);
+    const auto walk = [&](CEdge&& side, int64_t last) {
+        if (y > last) return;
+        side.Start(y);
+        for (; y <= last; ++y) {
+            const int64_t a = along.cross.c, b = side.cross.c;
+            rows.Span(y, std::min(a, b), std::max(a, b) - 1);
+            along.cross.Next();
+            side.cross.Next();
+        }
+    };
+    walk(CEdge{p0.x, p0.y, p1.x, p1.y, 1, {}}, std::min<int64_t>(int64_t(p1.y) - 1, yBottom));
+    walk(CEdge{p1.x, p1.y, p2.x, p2.y, 1, {}}, yBottom);
 }
 
 }  // namespace
@@ -399,8 +578,7 @@ void DrawTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t
 void FillTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
                   int32_t y2, CColor color, BlendMode mode)
 {
-    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
-    FillPolygonRows(CRows(view, color, mode), points);
+    FillTriangleRows(CRows(view, color, mode), {x0, y0}, {x1, y1}, {x2, y2});
 }
 
 void FillPolygon(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)

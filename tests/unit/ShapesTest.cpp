@@ -3,6 +3,7 @@
 #include "draw/CImage.h"
 #include "draw/CView.h"
 #include "draw/Shapes.h"
+#include "draw/detail/ShapeSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -741,6 +742,171 @@ TEST(Shapes, ExtremeArgumentsDrawTheVisiblePartQuickly)
     }
     EXPECT_GT(drawn, 10000);  // the calls do reach the picture
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// The span finders anywhere in the plane, at every scale: the runs a sink
+// receives for a window placed on a shape's boundary (where a rounding
+// slip would show), anywhere in int32, and FillTriangle with edges that
+// come from near the int32 limits through the picture, each against the
+// stated set evaluated pixel by pixel. Degenerate, collinear and
+// self-intersecting cases come up at random among them.
+
+// The runs a sink receives inside a window, and whether they came in order
+// (rows down, runs left to right, apart) and inside it.
+struct Runs {
+    CRect window;
+    Mask mask;
+    int64_t lastY = INT64_MIN, lastEnd = INT64_MIN;
+    bool ok = true;
+
+    explicit Runs(const CRect& w) : window(w), mask(size_t(w.x1 - w.x0) * size_t(w.y1 - w.y0)) {}
+    static void Add(void* context, int64_t y, int64_t xa, int64_t xb)
+    {
+        Runs& r = *static_cast<Runs*>(context);
+        if (y < r.lastY || (y == r.lastY && xa <= r.lastEnd) || xa > xb || y < r.window.y0 || y >= r.window.y1 ||
+            xa < r.window.x0 || xb >= r.window.x1) {
+            r.ok = false;
+            return;
+        }
+        for (int64_t x = xa; x <= xb; ++x)
+            r.mask[size_t(y - r.window.y0) * size_t(r.window.x1 - r.window.x0) + size_t(x - r.window.x0)] = 1;
+        r.lastY = y;
+        r.lastEnd = xb;
+    }
+};
+
+// A window of w x h pixels about (x, y), moved to lie inside int32.
+CRect WindowAt(int64_t x, int64_t y, int32_t w, int32_t h)
+{
+    const int64_t x0 = std::clamp<int64_t>(x - w / 2, INT32_MIN, int64_t(INT32_MAX) - w);
+    const int64_t y0 = std::clamp<int64_t>(y - h / 2, INT32_MIN, int64_t(INT32_MAX) - h);
+    return {int32_t(x0), int32_t(y0), int32_t(x0 + w), int32_t(y0 + h)};
+}
+
+// The last column of row y in a set that is one run about column inside,
+// searched between inside and limit (outside) by bisection.
+int64_t RunEnd(int64_t inside, int64_t limit, int64_t y, const Rule& in)
+{
+    while (limit - inside > 1 || inside - limit > 1) {
+        const int64_t mid = inside + (limit - inside) / 2;
+        (in(mid, y) ? inside : limit) = mid;
+    }
+    return inside;
+}
+
+TEST(Shapes, SpanFindersMatchTheStatedSetAnywhere)
+{
+    constexpr int32_t kW = 40, kH = 28;
+    std::mt19937_64 rng(12);
+    auto any = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+    // A coordinate at one of the scales: small, large, or near a limit.
+    auto coord = [&]() -> int32_t {
+        switch (any(0, 3)) {
+        case 0: return int32_t(any(-40, 40));
+        case 1: return int32_t(any(-100'000, 100'000));
+        case 2: return int32_t(any(INT32_MIN, INT32_MAX));
+        default: return int32_t(any(0, 1) ? INT32_MAX - any(0, 40) : INT32_MIN + any(0, 40));
+        }
+    };
+    int mixed = 0;  // windows holding pixels both in and out of the set
+    auto check = [&](const CRect& window, const Rule& in, const std::function<void(Runs&)>& find) {
+        Runs runs(window);
+        find(runs);
+        const Mask want = MaskOf(kW, kH, [&](int64_t x, int64_t y) { return in(x + window.x0, y + window.y0); });
+        ASSERT_TRUE(runs.ok);
+        ASSERT_TRUE(runs.mask == want) << Difference(runs.mask, want, kW);
+        const auto n = std::count(want.begin(), want.end(), 1);
+        mixed += n > 0 && n < kW * kH;
+    };
+
+    for (int i = 0; i < 2000; ++i) {
+        // Discs and filled ellipses: a window on the run's end of a random row.
+        const bool circle = i % 2 == 0;
+        int32_t cx = coord(), cy = coord(), r = 0, x0 = coord(), y0 = coord(), x1 = coord(), y1 = coord();
+        if (circle) {
+            r = int32_t(any(0, 3) == 0 ? any(-1, 3) : any(0, 1) ? any(0, 300) : any(0, INT32_MAX));
+        } else if (any(0, 1)) {  // a small box near the first corner
+            x1 = int32_t(std::clamp<int64_t>(int64_t(x0) + any(-300, 300), INT32_MIN, INT32_MAX));
+            y1 = int32_t(std::clamp<int64_t>(int64_t(y0) + any(-300, 300), INT32_MIN, INT32_MAX));
+        } else if (any(0, 2) == 0) {  // a box whose sides' product is about 2^32
+            x0 = int32_t(any(-1000, 1000)), y0 = int32_t(any(-1000, 1000));
+            const int64_t a = any(1 << 10, 1 << 22), b = ((int64_t(1) << 32) + any(-3, 3)) / a;
+            x1 = int32_t(x0 + a), y1 = int32_t(y0 + b);
+        }
+        const Rule in = circle ? Rule([&](int64_t x, int64_t y) { return CircleDisc(x, y, cx, cy, r); })
+                               : Rule([&](int64_t x, int64_t y) { return EllipseFill(x, y, x0, y0, x1, y1); });
+        const int64_t midX = circle ? cx : (int64_t(x0) + x1) / 2;
+        const int64_t top = circle ? int64_t(cy) - r : std::min(y0, y1);
+        const int64_t bottom = circle ? int64_t(cy) + r : std::max(y0, y1);
+        const int64_t halfWidth = circle ? r : std::abs(int64_t(x1) - x0) / 2 + 1;
+        const int64_t y = top <= bottom ? any(top, bottom) : cy;
+        const int64_t side = any(0, 1) ? 1 : -1;
+        const int64_t x = top <= bottom ? RunEnd(midX, midX + side * (halfWidth + 2), y, in) : cx;
+        const CRect window = WindowAt(x + any(-8, 8), y + any(-8, 8), kW, kH);
+        SCOPED_TRACE(testing::Message() << (circle ? "circle " : "ellipse ") << cx << "," << cy << "," << r << " / "
+                                        << x0 << "," << y0 << "," << x1 << "," << y1 << " window " << window.x0
+                                        << "," << window.y0);
+        check(window, in, [&](Runs& runs) {
+            if (circle) CircleSpans(window, cx, cy, r, Runs::Add, &runs);
+            else EllipseSpans(window, x0, y0, x1, y1, Runs::Add, &runs);
+        });
+    }
+
+    for (int i = 0; i < 2000; ++i) {
+        // Polygons: a window on a random point of a random edge; some
+        // points repeated or in line with their neighbours.
+        std::vector<CPoint> points(size_t(any(3, 9)));
+        const int scale = int(any(0, 3));
+        for (CPoint& p : points) {
+            if (scale == 0) p = {int32_t(any(-30, 30)), int32_t(any(-30, 30))};
+            else p = {coord(), coord()};
+        }
+        if (any(0, 3) == 0) points[1] = points[0];
+        if (any(0, 3) == 0) {  // the third point on the line of the first two
+            const int64_t x = 2 * int64_t(points[1].x) - points[0].x, y = 2 * int64_t(points[1].y) - points[0].y;
+            if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX) points[2] = {int32_t(x), int32_t(y)};
+        }
+        const size_t k = size_t(any(0, int64_t(points.size()) - 1));
+        const CPoint a = points[k], b = points[(k + 1) % points.size()];
+        const Wide t = any(0, 1 << 20);
+        const int64_t x = int64_t(a.x + (Wide(b.x) - a.x) * t / (1 << 20));
+        const int64_t y = int64_t(a.y + (Wide(b.y) - a.y) * t / (1 << 20));
+        const CRect window = WindowAt(x + any(-4, 4), y + any(-4, 4), kW, kH);
+        Call traced{Call::Polygon, {}};
+        for (const CPoint p : points) traced.a.insert(traced.a.end(), {p.x, p.y});
+        SCOPED_TRACE(testing::Message() << traced << " window " << window.x0 << "," << window.y0);
+        check(window, [&](int64_t px, int64_t py) { return Winding(px, py, points) != 0; },
+              [&](Runs& runs) { PolygonSpans(window, points, Runs::Add, &runs); });
+    }
+
+    for (int i = 0; i < 2000; ++i) {
+        // Triangles: an edge through a point of the picture from far off
+        // on both sides, the third corner anywhere, on that line too, or
+        // on a corner.
+        const int64_t px = any(0, kW - 1), py = any(0, kH - 1);
+        const int64_t limit = any(0, 1) ? 40 : any(0, 1) ? 100'000 : INT32_MAX;
+        const int64_t dx = any(-limit, limit), dy = any(-limit, limit);
+        // The largest multiples of (dx, dy) from p that stay in int32.
+        auto reach = [&](int64_t sign) {
+            int64_t k = INT32_MAX;
+            for (const auto& [p, d] : {std::pair{px, sign * dx}, std::pair{py, sign * dy}})
+                if (d != 0) k = std::min(k, d > 0 ? (INT32_MAX - p) / d : (p - INT32_MIN) / -d);
+            return any(0, 2) == 0 ? k : any(0, std::min<int64_t>(k, 50));
+        };
+        const int64_t s = reach(1), u = reach(-1);
+        const int32_t t[6] = {int32_t(px + s * dx), int32_t(py + s * dy), int32_t(px - u * dx), int32_t(py - u * dy),
+                              coord(), coord()};
+        Call c{Call::FilledTriangle, {t, t + 6}};
+        if (any(0, 5) == 0) c.a[4] = c.a[0], c.a[5] = c.a[1];
+        if (any(0, 5) == 0) c.a[4] = int32_t(px), c.a[5] = int32_t(py);  // in line: zero area
+        SCOPED_TRACE(testing::Message() << c);
+        const Mask want = MaskOf(kW, kH, [&](int64_t x, int64_t y) { return c.Covers(x, y); });
+        const Mask got = Drawn(kW, kH, c);
+        ASSERT_TRUE(got == want) << Difference(got, want, kW);
+        const auto n = std::count(want.begin(), want.end(), 1);
+        mixed += n > 0 && n < kW * kH;
+    }
+    EXPECT_GT(mixed, 4000);  // most windows do sit on a boundary
 }
 
 TEST(Shapes, EmptyViewsDrawNothing)
