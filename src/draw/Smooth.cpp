@@ -300,7 +300,7 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 starts[k] = int32_t(std::max(x - widths[k], fx0) - 16 * first);
                 ends[k] = int32_t(16 * last + 15 - std::min(x + widths[k], fx1));
             }
-            auto side = [](CLanes from, int32_t p) {
+            auto side = [](const CLanes& from, int32_t p) {
                 CLanes v = 16 * (p + 1) - from;
                 v = v < 0 ? 0 : v;
                 v = v > 16 ? 16 : v;
