@@ -14,6 +14,8 @@ namespace {
 // Sixteen 32-bit lanes, one per fine row of a pixel row, in the compiler's
 // vectors of the target (two AVX2 or four SSE2, NEON or WebAssembly ones).
 typedef int32_t CLanes __attribute__((vector_size(64)));
+typedef int32_t CHalf8 __attribute__((vector_size(32)));
+typedef int32_t CHalf4 __attribute__((vector_size(16)));
 
 // Counts a shape's fine pixels pixel by pixel, one pixel row at a time, and
 // draws each row once its 16 fine rows are in.
@@ -226,7 +228,7 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         const bool exactRoots = r < (int64_t(1) << 24);
         auto Root = [](int64_t n) { return int64_t(std::sqrt(double(n))); };
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
-            int64_t widths[16];
+            CLanes widths = {};  // h <= r <= 2^30
             int n = 0;
             int64_t narrow = INT64_MAX, wide = -1, sum = 0;
             for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
@@ -245,7 +247,7 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                     while (inside(h + 1)) ++h;
                     while (h > 0 && !inside(h)) --h;
                 }
-                widths[n++] = h;
+                widths[n++] = int32_t(h);
                 sum += h;
                 narrow = std::min(narrow, h);
                 wide = std::max(wide, h);
@@ -293,20 +295,22 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
             // pixels on either side of it: left pixel p holds
             // clamp(16 (p + 1) - xa, 0, 16) columns of a run starting at xa,
             // the right side likewise with the runs' ends. Offsets from the
-            // sides' outer pixels fit 32 bits, and the sums over the 16
-            // runs are plain loops the compiler vectorises.
-            CLanes starts, ends;
-            for (int k = 0; k < 16; ++k) {
-                starts[k] = int32_t(std::max(x - widths[k], fx0) - 16 * first);
-                ends[k] = int32_t(16 * last + 15 - std::min(x + widths[k], fx1));
-            }
+            // sides' outer pixels fit 32 bits (they are at most a half-width
+            // and 15), so the 16 runs are worked on as vector lanes.
+            const int32_t centreLeft = int32_t(x - 16 * first), clipLeft = int32_t(fx0 - 16 * first);
+            const int32_t centreRight = int32_t(16 * last + 15 - x), clipRight = int32_t(16 * last + 15 - fx1);
+            CLanes starts = centreLeft - widths, ends = centreRight - widths;
+            starts = starts < clipLeft ? clipLeft : starts;
+            ends = ends < clipRight ? clipRight : ends;
             auto side = [](const CLanes& from, int32_t p) {
                 CLanes v = 16 * (p + 1) - from;
                 v = v < 0 ? 0 : v;
                 v = v > 16 ? 16 : v;
-                int32_t covered = 0;
-                for (int k = 0; k < 16; ++k) covered += v[k];
-                return covered;
+                // The lanes summed by halves.
+                const CHalf8 v8 = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
+                                  __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+                const CHalf4 v4 = __builtin_shufflevector(v8, v8, 0, 1, 2, 3) + __builtin_shufflevector(v8, v8, 4, 5, 6, 7);
+                return v4[0] + v4[1] + v4[2] + v4[3];
             };
             for (int32_t p = 0; p < int32_t(leftCount); ++p)
                 if (const int32_t covered = side(starts, p); covered > 0) coverage.Put(row, first + p, covered);
