@@ -202,21 +202,23 @@ for name, label, goal in (("disc4", "disc r=4", 0), ("disc16", "disc r=16", 2.5)
         cut = f" ({t / ours:.1f}, cut)" if t / ours > 3 else ""
         bars.append((f"{label}: {p} / ours{cut}", min(t / ours, 3.0), 1.0))
 
-# The chart: one bar a benchmark, its goal as a red tick.
-scale, left, row = 120, 290, 26
-width = left + int(max(max(b[1] for b in bars), 1.0) * scale) + 60
+# The chart: one bar a benchmark, its goal as a red tick; bars beyond 3x
+# are cut there (their figure stands beside them), so the rest stay legible.
+scale, left, row, cut = 120, 330, 26, 3.0
+width = left + int(cut * scale) + 90
 height = 40 + row * len(bars) + 30
 out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" font-family="sans-serif" font-size="12">',
        f'<rect width="{width}" height="{height}" fill="white"/>',
-       f'<text x="10" y="20" font-size="14">Speed as a multiple of the reference (memset, memcpy, 20 fills); red: the goal</text>']
+       f'<text x="10" y="20" font-size="14">Speed as a multiple of the reference (memset, memcpy, 20 fills, a peer); red: the goal</text>']
 for i, (label, value, goal) in enumerate(bars):
     y = 36 + i * row
+    shown = min(value, cut)
     out.append(f'<text x="{left - 8}" y="{y + 15}" text-anchor="end">{label}</text>')
-    out.append(f'<rect x="{left}" y="{y + 3}" width="{value * scale:.1f}" height="{row - 8}" fill="#4a7ab5"/>')
-    out.append(f'<text x="{left + value * scale + 4:.1f}" y="{y + 15}">{value:.2f}</text>')
+    out.append(f'<rect x="{left}" y="{y + 3}" width="{shown * scale:.1f}" height="{row - 8}" fill="#4a7ab5"/>')
+    out.append(f'<text x="{left + shown * scale + 4:.1f}" y="{y + 15}">{value:.2f}{" (cut)" if value > cut else ""}</text>')
     if goal:
         out.append(f'<rect x="{left + goal * scale - 1:.1f}" y="{y}" width="2" height="{row - 2}" fill="#c0392b"/>')
-for tick in range(0, int(max(max(b[1] for b in bars), 1.0)) + 1):
+for tick in range(0, int(cut) + 1):
     x = left + tick * scale
     out.append(f'<line x1="{x}" y1="32" x2="{x}" y2="{height - 24}" stroke="#ccc"/>')
     out.append(f'<text x="{x}" y="{height - 10}" text-anchor="middle">{tick}x</text>')
