@@ -210,13 +210,13 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
     if (radius > (1 << 30) || radius == 0) {
         CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
     } else {
-        // FillCircle's rows (Shapes.h) followed from one to the next: row
-        // dy holds |dx| <= h for the largest h with
-        // h^2 + dy^2 - r^2 < max(h, |dy|), which moves by a few steps from
-        // row to row; squares of at most 2^30 stay within 64 bits. Each
-        // pixel row takes its 16 fine rows' h at once: the pixels all of
-        // them cover are one full span, and only the pixels between the
-        // narrowest and the widest fine row are counted.
+        // FillCircle's rows (Shapes.h): row dy holds |dx| <= h for the
+        // largest h with h^2 + dy^2 - r^2 < max(h, |dy|), from its closed
+        // form below r = 2^24 and else stepped from the row before; squares
+        // of at most 2^30 stay within 64 bits. Each pixel row takes its 16
+        // fine rows' h at once: the pixels all of them cover are one full
+        // span, and only the pixels between the narrowest and the widest
+        // fine row are counted.
         const int64_t r = radius, r2 = r * r, x = cx;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
