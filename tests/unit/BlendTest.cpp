@@ -248,6 +248,22 @@ TEST(Blend, PreparedSpanFillMatchesFillSpan)
             }
 }
 
+// A run of one colour, at every length a short run's overlapping stores
+// and the long runs' fill take, and at every start: exactly its own pixels
+// change.
+TEST(Blend, StoredSpanWritesExactlyItsPixels)
+{
+    constexpr int32_t kGuard = 8, kMaxCount = 40, kStarts = 8;
+    const CColor paper(0x12345678u), ink(0xFF00A0C0u);
+    for (int32_t start = kGuard; start < kGuard + kStarts; ++start)
+        for (int32_t count = 0; count <= kMaxCount; ++count) {
+            std::vector<CColor> got(size_t(kGuard + kStarts + kMaxCount + kGuard), paper), want = got;
+            for (int32_t i = start; i < start + count; ++i) want[size_t(i)] = ink;
+            StoreSpan(got.data() + start, count, ink);
+            ASSERT_EQ(FirstDifference(got, want), -1) << "start " << start << ", count " << count;
+        }
+}
+
 // A tinted blit multiplies every image pixel by the tint: every channel
 // value against every tint value.
 TEST(Blend, TintedBlitModulatesEveryPixel)

@@ -7,21 +7,47 @@
 #include "BlendRow.h"
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
+// N copies of the packed colour c stored from p on, in one vector move
+// (or two halves of one where the target's vectors are narrower).
+template <int N>
+inline void StoreRepeated(CColor* p, uint32_t c)
+{
+    typedef uint32_t CRepeated __attribute__((vector_size(4 * N)));
+    const CRepeated v = CRepeated{} + c;
+    std::memcpy(static_cast<void*>(p), &v, sizeof v);
+}
+
 // Stores color into count pixels from row on. Long runs go to wmemset,
-// which the C library fills at memset's pace (a plain loop of 4-byte
-// stores reaches half of it at best): wchar_t is a 4-byte value here, so
-// it writes exactly the packed colour into each pixel.
+// which the C library fills at memset's pace: wchar_t is a 4-byte value
+// here, so it writes exactly the packed colour into each pixel. Shorter
+// ones take two stores of 8, 4 or 2 pixels, one from each end, which
+// overlap in the middle where count is not twice their width, as memset
+// does for short lengths: no loop, and each pixel gets the same value
+// whichever store writes it last.
 inline void StoreSpan(CColor* row, int32_t count, CColor color)
 {
-    if constexpr (sizeof(wchar_t) == sizeof(CColor)) {
-        if (count >= 16) {
-            std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(color.packed), size_t(count));
-            return;
+    const uint32_t c = color.packed;
+    if (count >= 16) {
+        if constexpr (sizeof(wchar_t) == sizeof(CColor)) {
+            std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(c), size_t(count));
+        } else {
+            for (int32_t i = 0; i < count; ++i) row[i].packed = c;
         }
+    } else if (count >= 8) {
+        StoreRepeated<8>(row, c);
+        StoreRepeated<8>(row + count - 8, c);
+    } else if (count >= 4) {
+        StoreRepeated<4>(row, c);
+        StoreRepeated<4>(row + count - 4, c);
+    } else if (count >= 2) {
+        StoreRepeated<2>(row, c);
+        StoreRepeated<2>(row + count - 2, c);
+    } else if (count == 1) {
+        row->packed = c;
     }
-    for (int32_t i = 0; i < count; ++i) row[i].packed = color.packed;
 }
 
 // Puts color onto count pixels from row on, by mode (see Blend.h). The
