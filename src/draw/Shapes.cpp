@@ -437,6 +437,7 @@ void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
 
     size_t next = 0;
     int64_t firstEnd = INT64_MAX;  // the first row below an active edge's last
+    bool ordered = true;           // the active edges' crossings in order
     for (int64_t y = yTop; y <= yBottom; ++y) {
         // Edges that ended above this row leave, those that begin on it (or
         // above the first visible row) join, each in its place by crossing.
@@ -456,22 +457,30 @@ void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
             e.Start(y);
             active.push_back({e.cross, e.yb, e.dir});
             firstEnd = std::min(firstEnd, e.yb);
+            ordered = false;
         }
-        for (size_t i = 1; i < active.size(); ++i)
-            if (active[i].cross.c < active[i - 1].cross.c) {
-                const CActiveEdge moving = active[i];
-                size_t k = i;
-                for (; k > 0 && moving.cross.c < active[k - 1].cross.c; --k) active[k] = active[k - 1];
-                active[k] = moving;
-            }
-        int64_t winding = 0, start = 0;
-        for (const CActiveEdge& e : active) {
-            const int64_t before = winding;
+        if (!ordered)
+            for (size_t i = 1; i < active.size(); ++i)
+                if (active[i].cross.c < active[i - 1].cross.c) {
+                    const CActiveEdge moving = active[i];
+                    size_t k = i;
+                    for (; k > 0 && moving.cross.c < active[k - 1].cross.c; --k) active[k] = active[k - 1];
+                    active[k] = moving;
+                }
+        // The runs; in the same pass each edge steps to the next row, noting
+        // whether the crossings stay in order there (removing edges keeps
+        // the order, adding them does not).
+        int64_t winding = 0, start = 0, previous = INT64_MIN;
+        ordered = true;
+        for (CActiveEdge& e : active) {
+            const int64_t before = winding, c = e.cross.c;
             winding += e.dir;
-            if (before == 0) start = e.cross.c;
-            else if (winding == 0) rows.Span(y, start, e.cross.c - 1);
+            e.cross.Next();
+            ordered &= previous <= e.cross.c;
+            previous = e.cross.c;
+            if (before == 0) start = c;
+            else if (winding == 0) rows.Span(y, start, c - 1);
         }
-        for (CActiveEdge& e : active) e.cross.Next();
     }
 }
 
