@@ -184,8 +184,12 @@ void BM_Blend(benchmark::State& state, const Shape& s)
 {
     const size_t n = PixelsOf(RunsOf(s));
     const CView view(Target());
-    const int32_t rows = int32_t(n / kWidth), rest = int32_t(n % kWidth);
+    // The 32 shapes can hold more pixels than the picture: whole pictures
+    // first, then the rows of the rest.
+    const size_t picture = size_t(kWidth) * kHeight;
+    const int32_t rows = int32_t(n % picture / kWidth), rest = int32_t(n % kWidth);
     for (auto _ : state) {
+        for (size_t k = 0; k < n / picture; ++k) FillRect(view, 0, 0, kWidth, kHeight, kHalf, BlendMode::Alpha);
         FillRect(view, 0, 0, kWidth, rows, kHalf, BlendMode::Alpha);
         FillRect(view, 0, rows, rest, rows + 1, kHalf, BlendMode::Alpha);
         benchmark::ClobberMemory();
