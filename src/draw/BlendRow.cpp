@@ -323,9 +323,9 @@ LUMORB_AVX2 void BlendRowPreparedAvx2(CColor* dst, int32_t count, const CColorBl
 
 #undef LUMORB_AVX2
 
-// Sixteen pixels at a time with AVX-512BW; the row's last 1 to 15 pixels
-// are loaded and stored under a mask, so every row is one loop and one
-// masked step, and no pixel is touched twice.
+// Sixteen pixels at a time with AVX-512BW; a row's last 1 to 15 pixels are
+// loaded and stored under a mask, or for a colour over a row of a vector or
+// more, by one overlapping vector (masked moves cost more here).
 #define LUMORB_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 LUMORB_AVX512 inline __m512i Over16(__m512i d, __m512i s)
@@ -376,12 +376,19 @@ LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CCol
 {
     const __m512i na = _mm512_set1_epi16(int16_t(c.na));
     const __m512i kRb = _mm512_set1_epi32(int32_t(c.rb)), kAg = _mm512_set1_epi32(int32_t(c.ag));
-    int32_t i = 0;
-    for (; i + 16 <= count; i += 16)
-        _mm512_storeu_si512(dst + i, ColorOver16(_mm512_loadu_si512(dst + i), na, kRb, kAg));
-    if (i < count) {
-        const __mmask16 m = FirstLanes(count - i);
-        _mm512_mask_storeu_epi32(dst + i, m, ColorOver16(_mm512_maskz_loadu_epi32(m, dst + i), na, kRb, kAg));
+    if (count >= 16) {
+        // A row of a vector or more ends with one overlapping the loop's
+        // last, loaded before the loop stores, as in the AVX2 version.
+        const __m512i last = _mm512_loadu_si512(dst + count - 16);
+        int32_t i = 0;
+        for (; i + 16 <= count; i += 16)
+            _mm512_storeu_si512(dst + i, ColorOver16(_mm512_loadu_si512(dst + i), na, kRb, kAg));
+        if (i < count) _mm512_storeu_si512(dst + count - 16, ColorOver16(last, na, kRb, kAg));
+        return;
+    }
+    if (count > 0) {
+        const __mmask16 m = FirstLanes(count);
+        _mm512_mask_storeu_epi32(dst, m, ColorOver16(_mm512_maskz_loadu_epi32(m, dst), na, kRb, kAg));
     }
 }
 
