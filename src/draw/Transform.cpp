@@ -137,9 +137,13 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
     int64_t repeatedRow = -1;
     const CColor* sampled = nullptr;
 
+    // Where rows do not move U (no turn or shear), every row's U range gives
+    // the same columns: solved once, not with two divisions a row.
+    const CColumns sameColumns = Solve(map.xx, x0, uLo, uHi, {clip.x0, clip.x1});
+
     for (int64_t y = clip.y0; y < clip.y1; ++y) {
         const int64_t cu = int64_t(map.xy) * y + x0, cv = int64_t(map.yy) * y + y0;
-        CColumns columns = Solve(map.xx, cu, uLo, uHi, {clip.x0, clip.x1});
+        CColumns columns = map.xy == 0 ? sameColumns : Solve(map.xx, cu, uLo, uHi, {clip.x0, clip.x1});
         columns = Solve(map.yx, cv, vLo, vHi, columns);
         if (columns.begin >= columns.end) continue;
         const int32_t count = int32_t(columns.end - columns.begin);
