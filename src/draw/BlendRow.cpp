@@ -260,22 +260,31 @@ LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
     return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
+// The colour's lanes for ColorOver8: the weights na on the blue and red
+// bytes (naRb) or on the green and alpha ones (naAg), and the colour's
+// shares with 128 na added, each 16-bit lane modulo 2^16.
 struct CLanes8 {
-    __m256i na, rb, ag;
+    __m256i naRb, naAg, rb, ag;
     LUMORB_AVX2 explicit CLanes8(const CColorBlend& c)
-        : na(_mm256_set1_epi16(int16_t(c.na))), rb(_mm256_set1_epi32(int32_t(c.rb))),
-          ag(_mm256_set1_epi32(int32_t(c.ag)))
+        : naRb(_mm256_set1_epi16(int16_t(c.na))), naAg(_mm256_set1_epi16(int16_t(c.na << 8))),
+          rb(_mm256_add_epi16(_mm256_set1_epi32(int32_t(c.rb)), _mm256_set1_epi16(int16_t(128 * c.na)))),
+          ag(_mm256_add_epi16(_mm256_set1_epi32(int32_t(c.ag)), _mm256_set1_epi16(int16_t(128 * c.na))))
     {
     }
 };
 
+// d's channel times na in one byte multiply-add per pair of lanes:
+// maddubs multiplies the unsigned weight bytes (na and 0) by the signed
+// bytes of d ^ 0x80, that is by d - 128, giving na (d - 128) in
+// [-32640, 32385], which fits 16 bits, so it never saturates; the -128 na
+// is taken back by the lane constants, and the sum, u = v + 128 <= 65407,
+// comes out exact modulo 2^16.
 LUMORB_AVX2 inline __m256i ColorOver8(__m256i d, const CLanes8& k)
 {
-    const __m256i low = _mm256_set1_epi16(0x00FF), c257 = _mm256_set1_epi16(257);
-    const __m256i rb =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), k.na), k.rb), c257);
-    const __m256i ag =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), k.na), k.ag), c257);
+    const __m256i c257 = _mm256_set1_epi16(257);
+    const __m256i centred = _mm256_xor_si256(d, _mm256_set1_epi8(char(0x80)));
+    const __m256i rb = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(k.naRb, centred), k.rb), c257);
+    const __m256i ag = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(k.naAg, centred), k.ag), c257);
     return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
@@ -347,13 +356,13 @@ LUMORB_AVX512 inline __m512i Over16(__m512i d, __m512i s)
     return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
 }
 
-LUMORB_AVX512 inline __m512i ColorOver16(__m512i d, __m512i na, __m512i kRb, __m512i kAg)
+// As ColorOver8, on the lanes of CLanes8 made 512 bits wide.
+LUMORB_AVX512 inline __m512i ColorOver16(__m512i d, __m512i naRb, __m512i naAg, __m512i kRb, __m512i kAg)
 {
-    const __m512i low = _mm512_set1_epi16(0x00FF), c257 = _mm512_set1_epi16(257);
-    const __m512i rb =
-        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, low), na), kRb), c257);
-    const __m512i ag =
-        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), na), kAg), c257);
+    const __m512i c257 = _mm512_set1_epi16(257);
+    const __m512i centred = _mm512_xor_si512(d, _mm512_set1_epi8(char(0x80)));
+    const __m512i rb = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(naRb, centred), kRb), c257);
+    const __m512i ag = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(naAg, centred), kAg), c257);
     return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
 }
 
@@ -374,21 +383,23 @@ LUMORB_AVX512 void BlendRowAvx512(CColor* dst, const CColor* src, int32_t count)
 
 LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CColorBlend& c)
 {
-    const __m512i na = _mm512_set1_epi16(int16_t(c.na));
-    const __m512i kRb = _mm512_set1_epi32(int32_t(c.rb)), kAg = _mm512_set1_epi32(int32_t(c.ag));
+    const __m512i naRb = _mm512_set1_epi16(int16_t(c.na)), naAg = _mm512_set1_epi16(int16_t(c.na << 8));
+    const __m512i centring = _mm512_set1_epi16(int16_t(128 * c.na));
+    const __m512i kRb = _mm512_add_epi16(_mm512_set1_epi32(int32_t(c.rb)), centring);
+    const __m512i kAg = _mm512_add_epi16(_mm512_set1_epi32(int32_t(c.ag)), centring);
     if (count >= 16) {
         // A row of a vector or more ends with one overlapping the loop's
         // last, loaded before the loop stores, as in the AVX2 version.
         const __m512i last = _mm512_loadu_si512(dst + count - 16);
         int32_t i = 0;
         for (; i + 16 <= count; i += 16)
-            _mm512_storeu_si512(dst + i, ColorOver16(_mm512_loadu_si512(dst + i), na, kRb, kAg));
-        if (i < count) _mm512_storeu_si512(dst + count - 16, ColorOver16(last, na, kRb, kAg));
+            _mm512_storeu_si512(dst + i, ColorOver16(_mm512_loadu_si512(dst + i), naRb, naAg, kRb, kAg));
+        if (i < count) _mm512_storeu_si512(dst + count - 16, ColorOver16(last, naRb, naAg, kRb, kAg));
         return;
     }
     if (count > 0) {
         const __mmask16 m = FirstLanes(count);
-        _mm512_mask_storeu_epi32(dst, m, ColorOver16(_mm512_maskz_loadu_epi32(m, dst), na, kRb, kAg));
+        _mm512_mask_storeu_epi32(dst, m, ColorOver16(_mm512_maskz_loadu_epi32(m, dst), naRb, naAg, kRb, kAg));
     }
 }
 
