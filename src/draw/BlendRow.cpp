@@ -238,26 +238,29 @@ void BlendRowPreparedSse2(CColor* dst, int32_t count, const CColorBlend& c)
 // overlapping 4-pixel blocks, shorter ones as above.
 #define LUMORB_AVX2 __attribute__((target("avx2")))
 
+// s over d with each channel's s * a + d * (255 - a) in one byte
+// multiply-add: the source's and the destination's bytes interleaved in
+// pairs, both ^ 0x80 (signed, minus 128), against (a, 255 - a) as unsigned
+// bytes, give v - 128 * 255 in [-32640, 32385], which never saturates;
+// adding 32768 makes u = v + 128 modulo 2^16, exact as u <= 65407. The
+// source's alpha byte is taken as 255 (see above), its weight a from the
+// source as it is. Unpacking works within 128-bit halves: the low
+// unpack holds pixels 0-1 of each half and the high one pixels 2-3, and
+// the 16-bit pack puts them back in that order.
 LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
 {
-    const __m256i low = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
-    const __m256i c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
-    const __m256i alphaOne = _mm256_set1_epi32(0x00FF0000);
-    const __m256i sRb = _mm256_and_si256(s, low), sAg = _mm256_srli_epi16(s, 8);
-    const __m256i dRb = _mm256_and_si256(d, low), dAg = _mm256_srli_epi16(d, 8);
-    // a in both lanes of its pixel, in one byte shuffle (within each 16
-    // bytes): byte 3 of each pixel, zero above it.
-    const __m256i alphaBytes = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15,
-                                                -128, 3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128,
-                                                15, -128);
-    const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
-    const __m256i na = _mm256_sub_epi16(c255, a);
-    __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRb, a), _mm256_mullo_epi16(dRb, na)), c128);
-    __m256i ag = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sAg, alphaOne), a), _mm256_mullo_epi16(dAg, na)), c128);
-    rb = _mm256_mulhi_epu16(rb, c257);
-    ag = _mm256_mulhi_epu16(ag, c257);
-    return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+    const __m256i centre = _mm256_set1_epi8(char(0x80)), c257 = _mm256_set1_epi16(257);
+    const __m256i bias = _mm256_set1_epi16(int16_t(32768)), alphaOne = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i alphaBytes = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7,
+                                                7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);  // a in each byte of its pixel
+    const __m256i na = _mm256_xor_si256(a, _mm256_set1_epi8(char(0xFF)));
+    const __m256i sc = _mm256_xor_si256(_mm256_or_si256(s, alphaOne), centre), dc = _mm256_xor_si256(d, centre);
+    const __m256i lo = _mm256_add_epi16(
+        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, na), _mm256_unpacklo_epi8(sc, dc)), bias);
+    const __m256i hi = _mm256_add_epi16(
+        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, na), _mm256_unpackhi_epi8(sc, dc)), bias);
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, c257), _mm256_mulhi_epu16(hi, c257));
 }
 
 // The colour's lanes for ColorOver8: the weights na on the blue and red
@@ -337,23 +340,20 @@ LUMORB_AVX2 void BlendRowPreparedAvx2(CColor* dst, int32_t count, const CColorBl
 // more, by one overlapping vector (masked moves cost more here).
 #define LUMORB_AVX512 __attribute__((target("avx512f,avx512bw")))
 
+// As Over8, in 512 bits.
 LUMORB_AVX512 inline __m512i Over16(__m512i d, __m512i s)
 {
-    const __m512i low = _mm512_set1_epi16(0x00FF), c255 = _mm512_set1_epi16(255);
-    const __m512i c128 = _mm512_set1_epi16(128), c257 = _mm512_set1_epi16(257);
-    const __m512i alphaOne = _mm512_set1_epi32(0x00FF0000);
-    const __m512i sRb = _mm512_and_si512(s, low), sAg = _mm512_srli_epi16(s, 8);
-    const __m512i dRb = _mm512_and_si512(d, low), dAg = _mm512_srli_epi16(d, 8);
-    const int64_t first = int64_t(0x8007800780038003u), second = int64_t(0x800F800F800B800Bu);
-    const __m512i alphaBytes = _mm512_set4_epi64(second, first, second, first);
-    const __m512i a = _mm512_shuffle_epi8(s, alphaBytes);  // as in Over8
-    const __m512i na = _mm512_sub_epi16(c255, a);
-    __m512i rb = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(sRb, a), _mm512_mullo_epi16(dRb, na)), c128);
-    __m512i ag = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_or_si512(sAg, alphaOne), a), _mm512_mullo_epi16(dAg, na)), c128);
-    rb = _mm512_mulhi_epu16(rb, c257);
-    ag = _mm512_mulhi_epu16(ag, c257);
-    return _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8));
+    const __m512i centre = _mm512_set1_epi8(char(0x80)), c257 = _mm512_set1_epi16(257);
+    const __m512i bias = _mm512_set1_epi16(int16_t(32768)), alphaOne = _mm512_set1_epi32(int32_t(0xFF000000u));
+    const int64_t first = int64_t(0x0707070703030303u), second = int64_t(0x0F0F0F0F0B0B0B0Bu);
+    const __m512i a = _mm512_shuffle_epi8(s, _mm512_set4_epi64(second, first, second, first));
+    const __m512i na = _mm512_xor_si512(a, _mm512_set1_epi8(char(0xFF)));
+    const __m512i sc = _mm512_xor_si512(_mm512_or_si512(s, alphaOne), centre), dc = _mm512_xor_si512(d, centre);
+    const __m512i lo = _mm512_add_epi16(
+        _mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, na), _mm512_unpacklo_epi8(sc, dc)), bias);
+    const __m512i hi = _mm512_add_epi16(
+        _mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, na), _mm512_unpackhi_epi8(sc, dc)), bias);
+    return _mm512_packus_epi16(_mm512_mulhi_epu16(lo, c257), _mm512_mulhi_epu16(hi, c257));
 }
 
 // As ColorOver8, on the lanes of CLanes8 made 512 bits wide.
