@@ -5,7 +5,8 @@
 # with the same balls, by the wall clock, the median of ROUNDS rounds of
 # four passes each after a second's warm-up, native first, then the browser,
 # then native again (the faster native median counts, as a shared machine
-# only slows things down).
+# only slows things down). Before it, the translucent fill's and blit's
+# cost over memset and memcpy, natively and in the browser (bench/blend_time).
 #
 # With --check, fails unless the browser's SIMD128 pass takes at most twice
 # native SSE4's time (on a processor without SSE4, the best native set's):
@@ -30,7 +31,7 @@ native=$(realpath -m "${3:-$root/build}")
 if [[ ! -f $native/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$native" --parallel 2 --target lumorb_field_time >/dev/null
+cmake --build "$native" --parallel 2 --target lumorb_field_time lumorb_blend_time >/dev/null
 
 # Prints the table; fails when checking and the ratio is over 2.
 compare() {
@@ -53,6 +54,23 @@ if check:
 sys.exit(1 if check and ratio > 2 else 0)
 PY
 }
+
+# The Alpha fill's and blit's cost over memset and memcpy of the same rows,
+# natively on each kernel and in the browser on the portable one: shown,
+# not checked (the browser's floor is its own memset and memcpy).
+blend_native=$("$native/bench/blend_time" "$rounds")
+blend_browser=$(node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" \
+  --print "blend_time.html?ROUNDS=$rounds")
+python3 - "$blend_native" "$blend_browser" <<'PY'
+import sys
+print(f"{'where':<9}{'case':<16}{'us':>9}{'x floor':>9}")
+for where, text in (("native", sys.argv[1]), ("browser", sys.argv[2])):
+    for line in text.splitlines():
+        f = line.split()
+        if len(f) == 3 and "/" in f[0]:
+            print(f"{where:<9}{f[0]:<16}{float(f[1]):>9.2f}{float(f[2]):>9.2f}")
+PY
+echo
 
 tries=$($check && echo 3 || echo 1)
 for ((try = 1; try <= tries; ++try)); do
