@@ -26,8 +26,8 @@ namespace {
 
 // The portable version works on four pixels at a time in the compilers'
 // generic vectors (GCC's and clang's vector_size: SSE2 on x86-64, NEON on
-// aarch64, SIMD128 on WebAssembly), in the same 16-bit lanes as the x86-64
-// versions (a pixel vector seen as eight 16-bit lanes after the mask or
+// aarch64, SIMD128 on WebAssembly), in the same 16-bit lanes as the SSE2
+// version (a pixel vector seen as eight 16-bit lanes after the mask or
 // shift), each lane divided by 255 with DivRound255's steps, the 128
 // included in the sum. A row's last 1 to 3 pixels are copied into a
 // vector and back, so they take the same steps.
@@ -129,10 +129,11 @@ void BlendCoveragePortable(CColor* dst, ptrdiff_t dstStride, const uint8_t* cove
 
 #if defined(__x86_64__)
 
-// The vector versions hold a pixel's channels as two 16-bit lanes each:
+// The SSE2 version holds a pixel's channels as two 16-bit lanes each:
 // blue and red from the pixel masked with 0x00FF00FF, green and alpha from
 // it shifted right by 8 within each 16-bit lane. Results go back with the
-// inverse: rb | ag << 8.
+// inverse: rb | ag << 8. The AVX2 and AVX-512 versions form the same sums
+// with byte multiply-adds (see Over8 and ColorOver8).
 //
 // Rows of at least one vector end with one more vector over the last
 // pixels, overlapping the loop's last one where the count is not a
