@@ -264,6 +264,13 @@ LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
     return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, c257), _mm256_mulhi_epu16(hi, c257));
 }
 
+// A colour's pair of 16-bit lanes with 128 na added to each, modulo 2^16.
+inline uint32_t Centred(uint32_t lanes, uint32_t na)
+{
+    const uint32_t add = 128 * na;
+    return ((lanes >> 16) + add) << 16 | ((lanes + add) & 0xFFFFu);
+}
+
 // The colour's lanes for ColorOver8: the weights na on the blue and red
 // bytes (naRb) or on the green and alpha ones (naAg), and the colour's
 // shares with 128 na added, each 16-bit lane modulo 2^16.
@@ -271,8 +278,7 @@ struct CLanes8 {
     __m256i naRb, naAg, rb, ag;
     LUMORB_AVX2 explicit CLanes8(const CColorBlend& c)
         : naRb(_mm256_set1_epi16(int16_t(c.na))), naAg(_mm256_set1_epi16(int16_t(c.na << 8))),
-          rb(_mm256_add_epi16(_mm256_set1_epi32(int32_t(c.rb)), _mm256_set1_epi16(int16_t(128 * c.na)))),
-          ag(_mm256_add_epi16(_mm256_set1_epi32(int32_t(c.ag)), _mm256_set1_epi16(int16_t(128 * c.na))))
+          rb(_mm256_set1_epi32(int32_t(Centred(c.rb, c.na)))), ag(_mm256_set1_epi32(int32_t(Centred(c.ag, c.na))))
     {
     }
 };
@@ -385,9 +391,8 @@ LUMORB_AVX512 void BlendRowAvx512(CColor* dst, const CColor* src, int32_t count)
 LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CColorBlend& c)
 {
     const __m512i naRb = _mm512_set1_epi16(int16_t(c.na)), naAg = _mm512_set1_epi16(int16_t(c.na << 8));
-    const __m512i centring = _mm512_set1_epi16(int16_t(128 * c.na));
-    const __m512i kRb = _mm512_add_epi16(_mm512_set1_epi32(int32_t(c.rb)), centring);
-    const __m512i kAg = _mm512_add_epi16(_mm512_set1_epi32(int32_t(c.ag)), centring);
+    const __m512i kRb = _mm512_set1_epi32(int32_t(Centred(c.rb, c.na)));
+    const __m512i kAg = _mm512_set1_epi32(int32_t(Centred(c.ag, c.na)));
     if (count >= 16) {
         // A row of a vector or more ends with one overlapping the loop's
         // last, loaded before the loop stores, as in the AVX2 version.
