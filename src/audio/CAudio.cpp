@@ -104,7 +104,10 @@ bool CSound::Load(const char* path, std::string& error)
         const char* const truncation = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
         const std::string previous = truncation != nullptr ? truncation : "";
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        loaded->chunk = Mix_LoadWAV_RW(rw, 1);
+        // Closed here: SDL2_mixer 2.6.2 leaves it open when it cannot tell
+        // the format.
+        loaded->chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, truncation != nullptr ? previous.c_str() : nullptr);
         if (loaded->chunk == nullptr) return Undecodable(error, path);
         loaded->opening = openings;

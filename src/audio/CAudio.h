@@ -88,7 +88,8 @@ public:
     // refused when a header says other than 1..8 channels or a rate
     // outside 1,000..768,000 frames a second, when a chunk SDL2_mixer
     // reads runs past the file's end, when a FLAC file does not start with
-    // its STREAMINFO or has samples of other than 16, 20 or 24 bits, and
+    // its STREAMINFO, has damaged metadata blocks or samples of other than
+    // 16, 20 or 24 bits, and
     // when a FLAC frame is damaged (its CRC) or not in the STREAMINFO's
     // format (channels, bits, rate, at most its largest block). A FLAC file
     // may end with an ID3v1 tag. Metadata chunks (titles, authors, tags)

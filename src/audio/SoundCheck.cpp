@@ -36,7 +36,7 @@ void Rename(std::vector<uint8_t>& bytes, size_t at) { std::memcpy(bytes.data() +
 // reader does (no pad byte after an odd length; a length of 0 or a cut
 // header ends the walk), or, padded, as SDL2's WAV loader does, and checks
 // each chunk either reads.
-bool CheckWav(std::vector<uint8_t>& bytes, bool padded, std::string& cause)
+bool CheckWav(std::vector<uint8_t>& bytes, bool padded, SoundUse use, std::string& cause)
 {
     const size_t n = bytes.size();
     size_t at = 12;
@@ -46,11 +46,20 @@ bool CheckWav(std::vector<uint8_t>& bytes, bool padded, std::string& cause)
         if (length == 0 && !padded) break;
         const size_t body = at + 8;
         const size_t left = n - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && padded && length > left) {
+            // SDL2 allocates the length it claims, as for data.
+            return Refuse(cause, "the WAV format chunk is cut short");
+        }
         if (std::memcmp(chunk, "fmt ", 4) == 0 && length >= 16 && left >= 16) {
             const uint8_t* fmt = bytes.data() + body;
             if (!ChannelsAndRate("the WAV format chunk", Le16(fmt + 2), Le32(fmt + 4), cause)) return false;
         } else if (std::memcmp(chunk, "fmt ", 4) == 0 && !padded) {
             return Refuse(cause, "the WAV format chunk is cut short");
+        } else if (std::memcmp(chunk, "data", 4) == 0 && padded && use == SoundUse::Sound && length > left) {
+            // SDL2 allocates the length a data chunk claims before it finds
+            // it cut short and refuses it (up to 4 GiB for a small file).
+            cause = "not a sound SDL2_mixer can decode: the WAV data chunk is cut short";
+            return false;
         } else if (std::memcmp(chunk, "smpl", 4) == 0 && !padded) {
             // The music reader reads the chunk whole, then as many loops
             // as its count says, 24 bytes each after 36.
@@ -346,14 +355,41 @@ bool CheckFlac(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
     if (info.bits != 16 && info.bits != 20 && info.bits != 24)
         return Refuse(cause, "the FLAC STREAMINFO says " + std::to_string(info.bits) +
                                  " bits a sample (16, 20 and 24 are read)");
+    // libFLAC must read every block after the STREAMINFO without fault:
+    // SDL2_mixer forgets to free what the STREAMINFO made it set up when a
+    // later block fails (a leak each load), and sets up anew for another
+    // STREAMINFO. It reads the Vorbis comments (for loop tags).
     size_t at = 4;
-    for (;;) {
+    for (bool last = false; !last;) {
         if (at + 4 > n) return Refuse(cause, "the FLAC metadata is cut short");
-        const bool last = (p[at] & 0x80) != 0;
-        at += 4 + (Be32(p + at) & 0xFFFFFF);
-        if (last) break;
+        last = (p[at] & 0x80) != 0;
+        const uint32_t type = p[at] & 0x7F, length = Be32(p + at) & 0xFFFFFF;
+        const size_t body = at + 4;
+        if (length > n - body) return Refuse(cause, "the FLAC metadata is cut short");
+        if ((type == 0 && at != 4) || type == 127) return Refuse(cause, "a FLAC metadata block of a wrong type");
+        if (type == 4) {
+            // The vendor string, the count and each comment, with lengths
+            // that fit the block.
+            uint64_t left = length, place = body;
+            const auto take = [&](uint64_t count) {
+                if (count > left) return false;
+                left -= count;
+                place += count;
+                return true;
+            };
+            bool good = take(4) && take(Le32(p + place - 4));
+            uint32_t comments = 0;
+            if (good && take(4)) {
+                comments = Le32(p + place - 4);
+                good = comments <= 100000;
+            } else {
+                good = false;
+            }
+            for (uint32_t i = 0; good && i < comments; ++i) good = take(4) && take(Le32(p + place - 4));
+            if (!good) return Refuse(cause, "the FLAC Vorbis comments are damaged");
+        }
+        at = body + length;
     }
-    if (at > n) return Refuse(cause, "the FLAC metadata is cut short");
     size_t frames = 0;
     while (at < n) {
         const size_t end = FlacFrame(bytes, at, info);
@@ -381,7 +417,7 @@ bool CheckSoundFile(std::vector<uint8_t>& bytes, SoundUse use, std::string& caus
         // SDL2 loads a sound; SDL2_mixer's own reader plays music. Each
         // walks the chunks its way: both walks are checked for a sound, so
         // that music refuses what a sound refuses.
-        return CheckWav(bytes, false, cause) && CheckWav(bytes, true, cause);
+        return CheckWav(bytes, false, use, cause) && CheckWav(bytes, true, use, cause);
     }
     if (starts("FORM")) return CheckAiff(bytes, use, cause);
     if (starts("fLaC")) return CheckFlac(bytes, use, cause);

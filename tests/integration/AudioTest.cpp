@@ -700,6 +700,10 @@ TEST_F(AudioTest, DamagedFilesAreRefusedOrPlaySafely)
         {"24-as-16.flac", with(flac24, [](Bytes& b) { FlacBits(b, 16); }), "frame 0"},
         {"slow.flac", with(flac, [](Bytes& b) { PutBe(b, 18, (100u << 4) | (b[20] & 15u), 3); }),
          "says 100 frames a second"},
+        // Its Vorbis comments unreadable: SDL2_mixer leaked what the
+        // STREAMINFO had set up.
+        {"vendor.flac", with(flac, [](Bytes& b) { PutLe(b, Find(b, "reference") - 4, 0xFFFFFFFF, 4); }),
+         "Vorbis comments are damaged"},
         {"no-streaminfo.flac", with(flac, [](Bytes& b) { b[4] = 4; }), "does not start with its STREAMINFO"},
         {"cut-metadata.flac", with(flac, [](Bytes& b) { b.resize(40); }), "does not start with its STREAMINFO"},
         {"damaged-end.flac", with(flac, [](Bytes& b) { b[b.size() - 100] ^= 0x10; }), "is damaged", true},
@@ -710,6 +714,9 @@ TEST_F(AudioTest, DamagedFilesAreRefusedOrPlaySafely)
              std::memcpy(&b[b.size() - 128], "TAG", 3);
          }),
          nullptr},
+        // SDL2 allocated the 4 GiB the data chunk claims before it found
+        // the chunk cut short; music plays up to the cut.
+        {"huge-data.wav", with(wav, [](Bytes& b) { PutLe(b, 40, 0xFFFF0A00, 4); }), "data chunk is cut short", true},
         // SDL2_mixer's music reader read a sampler chunk's loops past it,
         // and a LIST chunk's fields past it; the second is not read now.
         {"smpl.wav",
