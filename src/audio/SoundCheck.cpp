@@ -1,5 +1,6 @@
 #include "audio/detail/SoundCheck.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -184,6 +185,32 @@ public:
             bit += 64 - shift;
         }
     }
+    // count Rice codes of the parameter: each a unary quotient, then
+    // parameter bits. As many as fit are taken from one window.
+    bool SkipRice(uint32_t count, uint32_t parameter)
+    {
+        while (count > 0) {
+            if (bit / 8 + 8 <= bitsTotal / 8) {
+                const uint32_t shift = uint32_t(bit & 7);
+                uint64_t window = Window() << shift;
+                uint32_t left = 64 - shift;
+                while (count > 0 && window != 0) {
+                    const uint32_t used = uint32_t(std::countl_zero(window)) + 1 + parameter;
+                    if (used >= left) break;
+                    bit += used;
+                    left -= used;
+                    window <<= used;
+                    --count;
+                }
+                if (count == 0) break;
+            }
+            // A code that crosses the window, or the last bytes.
+            uint32_t zeros = 0;
+            if (!Unary(zeros) || !Skip(parameter)) return false;
+            --count;
+        }
+        return true;
+    }
     bool Align()
     {
         uint32_t pad = 0;
@@ -197,6 +224,11 @@ private:
     {
         const size_t byte = size_t(bit / 8), size = size_t(bitsTotal / 8);
         uint64_t window = 0;
+        if (byte + 8 <= size) {
+            // One big-endian load.
+            for (size_t i = 0; i < 8; ++i) window = window << 8 | p[byte + i];
+            return window;
+        }
         for (size_t i = 0; i < 8; ++i) window = window << 8 | (byte + i < size ? p[byte + i] : 0);
         return window;
     }
@@ -214,13 +246,21 @@ uint8_t Crc8(const uint8_t* p, size_t n)
     return uint8_t(crc);
 }
 
+// FLAC's CRC-16 (polynomial 0x8005), a byte at a time from a table.
+constexpr std::array<uint16_t, 256> kCrc16 = [] {
+    std::array<uint16_t, 256> table{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        uint32_t crc = b << 8;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x8000) != 0 ? (crc << 1 ^ 0x8005) & 0xFFFF : crc << 1;
+        table[b] = uint16_t(crc);
+    }
+    return table;
+}();
+
 uint16_t Crc16(const uint8_t* p, size_t n)
 {
     uint32_t crc = 0;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= uint32_t(p[i]) << 8;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x8000) != 0 ? (crc << 1 ^ 0x8005) & 0xFFFF : crc << 1;
-    }
+    for (size_t i = 0; i < n; ++i) crc = (crc << 8 & 0xFFFF) ^ kCrc16[(crc >> 8) ^ p[i]];
     return uint16_t(crc);
 }
 
@@ -241,10 +281,7 @@ bool Residual(BitReader& in, uint32_t blockSize, uint32_t order)
             if (!in.Read(5, raw) || !in.Skip(uint64_t(raw) * samples)) return false;
             continue;
         }
-        for (uint32_t i = 0; i < samples; ++i) {
-            uint32_t zeros = 0;
-            if (!in.Unary(zeros) || !in.Skip(parameter)) return false;
-        }
+        if (!in.SkipRice(samples, parameter)) return false;
     }
     return true;
 }

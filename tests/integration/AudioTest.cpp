@@ -949,6 +949,29 @@ TEST(AudioNoDevice, OpenFailsAndEverythingElseIsSilent)
     fs::remove_all(dir, ignored);
 }
 
+// A buffer shorter than a millisecond: SDL2_mixer plays no music then
+// (its buffer duration in whole milliseconds is 0), as the header says;
+// stopping with a fade does not divide by it.
+TEST(AudioOptions, MusicNeedsABufferOfAMillisecond)
+{
+    testing_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+    const fs::path dir = MakeTempDir("lumorb-audio");
+    const std::string path = (dir / "a.wav").string();
+    WriteWav(path, Noise(100, 1000, 24));
+    for (const int32_t frames : {64, 128}) {
+        SCOPED_TRACE(frames);
+        std::string error;
+        ASSERT_TRUE(audio.Open(error, CAudioOptions{.rate = 96000, .bufferFrames = frames})) << error;
+        CMusic music;
+        ASSERT_TRUE(music.Load(path.c_str(), error)) << error;
+        EXPECT_EQ(audio.PlayMusic(music, -1, 500), frames == 128);
+        audio.StopMusic(500);
+        audio.Close();
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
 TEST(AudioOptions, OutOfRangeIsRefused)
 {
     testing_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
