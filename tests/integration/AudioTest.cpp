@@ -238,6 +238,17 @@ protected:
         for (; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "frame " << i / 2 << " after the stop";
     }
 
+    // Whether buffer b of got (counted from its first sample) holds the
+    // tune, repeated, at volume v.
+    static bool HoldsTune(const Samples& got, const Samples& tune, size_t b, int32_t v)
+    {
+        const size_t n = 2 * kBuffer;
+        if ((b + 1) * n > got.size()) return false;
+        for (size_t i = b * n; i < (b + 1) * n; ++i)
+            if (got[i] != int16_t(tune[i % tune.size()] * v / 128)) return false;
+        return true;
+    }
+
     fs::path dir;
     fs::path home;  // the folder current before the test, where it changes it
     std::string capture;
@@ -450,13 +461,7 @@ TEST_F(AudioTest, MusicFadesInAndOutOneStepABuffer)
     const Samples got = Finish();
     EXPECT_EQ(leadFrames % kBuffer, 0u) << "the music began inside a buffer";
     const size_t n = 2 * kBuffer;
-    // Whether buffer b (counted from the music's first) holds the tune at volume v.
-    const auto buffer = [&](size_t b, int32_t v) {
-        if ((b + 1) * n > got.size()) return false;
-        for (size_t i = b * n; i < (b + 1) * n; ++i)
-            if (got[i] != int16_t(tune[i % tune.size()] * v / 128)) return false;
-        return true;
-    };
+    const auto buffer = [&](size_t b, int32_t v) { return HoldsTune(got, tune, b, v); };
     for (size_t b = 0; b < 5; ++b) ASSERT_TRUE(buffer(b, 128 * int32_t(b + 1) / 5)) << "fading in, buffer " << b;
     size_t out = 5;
     while (buffer(out, 128)) ++out;
@@ -827,7 +832,7 @@ TEST_F(AudioTest, MusicNeverWaitsForAFade)
 // silent (it played at the whole volume at once).
 TEST_F(AudioTest, LongFadesAreClamped)
 {
-    Samples tune = Noise(48000, 20000, 21);
+    const Samples tune = Noise(48000, 20000, 21);
     WriteWav(dir / "tune.wav", tune);
     const std::string path = (dir / "tune.wav").string();
     for (const int32_t ms : {INT32_MAX, 400000000, 46340 * 21 + 500}) {
@@ -842,13 +847,7 @@ TEST_F(AudioTest, LongFadesAreClamped)
         WaitBuffers(6);
         EXPECT_TRUE(audio.MusicPlaying()) << "stopped at once";
         const Samples got = Finish();
-        const size_t n = 2 * kBuffer;
-        const auto buffer = [&](size_t b, int32_t v) {
-            if ((b + 1) * n > got.size()) return false;
-            for (size_t i = b * n; i < (b + 1) * n; ++i)
-                if (got[i] != int16_t(tune[i % tune.size()] * v / 128)) return false;
-            return true;
-        };
+        const auto buffer = [&](size_t b, int32_t v) { return HoldsTune(got, tune, b, v); };
         size_t b = 0;
         while (buffer(b, 128)) ++b;
         EXPECT_GT(b, 0u);
