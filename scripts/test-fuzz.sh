@@ -69,7 +69,7 @@ fuzz load_image_fuzzer "the PNG decoder" "$seconds" 20 "$work/seeds"
 
 # The sounds: 50 ms of two tones, in every format and many encodings.
 mkdir "$work/sounds"
-sox -q -n -r 48000 -c 2 -b 16 "$work/tone.wav" synth 0.05 sine 440 sine 660
+sox -q -n -r 48000 -c 2 -b 16 "$work/tone.wav" synth 0.05 sine 440 sine 660 vol 0.5
 sound() {
   local name=$1
   shift

@@ -226,6 +226,8 @@ public:
     // it is kept for the next Open. An exception it throws is caught on the
     // audio thread: that call's samples are dropped and the generator is
     // not called again (it stays set, silent) until SetGenerator is called.
+    // (The web build is compiled without exception catching, as Emscripten
+    // does by default: there any throw ends the program.)
     void SetGenerator(AudioGenerator generator);
 
     // Scales everything (0..128, clamped), from the next buffer on. Kept
