@@ -24,7 +24,7 @@ run_packages=(
 test_packages=(
   file lintian clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox wmctrl x11-utils xdotool imagemagick faketime python3 valgrind
-  weston libdecor-0-plugin-1-cairo fonts-dejavu-core sox xclip x11-xserver-utils
+  weston libdecor-0-plugin-1-cairo fonts-dejavu-core sox libsox-fmt-mp3 xclip x11-xserver-utils
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
   libpng-dev:arm64

@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# Fuzzes the PNG decoder behind LoadImageFile for a bounded time with
-# clang's libFuzzer, AddressSanitizer (leak detection on) and
-# UndefinedBehaviorSanitizer, starting from small PNGs of every colour type
-# and bit depth, interlaced too, made here with ImageMagick. Fails on any
-# crash, leak, hang or undefined behaviour; the input that caused it is
-# kept in build-fuzz/ as crash-*, leak-* or timeout-*.
-# Usage: scripts/test-fuzz.sh [SECONDS]   (default 60)
+# Fuzzes the PNG decoder behind LoadImageFile, then CSound::Load,
+# CMusic::Load and the mix playing what they load, each for a bounded time
+# with clang's libFuzzer, AddressSanitizer (leak detection on) and
+# UndefinedBehaviorSanitizer: the PNGs start from small pictures of every
+# colour type and bit depth, interlaced too, made here with ImageMagick;
+# the sounds from short WAV, AIFF, FLAC, OGG Vorbis and MP3 files of many
+# encodings, made here with sox. The mutations are seeded (FUZZ_SEED, 1
+# unless set). Fails on any crash, leak, hang (a load or a mix stalled
+# past -timeout) or undefined behaviour; the input that caused it is kept
+# in build-fuzz/ as crash-*, leak-* or timeout-*.
+# Usage: scripts/test-fuzz.sh [SECONDS [SOUND-SECONDS]]   (default 60 and 45)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 seconds=${1:-60}
+sound_seconds=${2:-45}
+seed=${FUZZ_SEED:-1}
 dir=build-fuzz
 
 echo "Building $dir"
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMORB_BUILD_FUZZERS=ON -DLUMORB_BUILD_TESTS=OFF -DLUMORB_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$dir" --target load_image_fuzzer --parallel "$(nproc)" >"$dir/build.log" 2>&1 ||
+cmake --build "$dir" --target load_image_fuzzer load_sound_fuzzer --parallel "$(nproc)" >"$dir/build.log" 2>&1 ||
   { cat "$dir/build.log"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/seeds" "$work/corpus"
+mkdir "$work/seeds"
 # The seeds: one small picture with a translucent patch, in every form.
 # seed NAME FORMAT CONVERT-OPTIONS...: FORMAT is ImageMagick's PNG, PNG24 ...
 picture=(-size 12x9 gradient:'#204080-#F0C030' -fill '#80000080' -draw 'rectangle 2,2 7,5')
@@ -44,14 +50,54 @@ for colours in 2 4 16; do seed "palette$colours.png" PNG -colors "$colours" -def
 seed palette256.png PNG8
 seed palette-interlaced.png PNG8 -interlace PNG
 
-echo "Fuzzing the PNG decoder for $seconds s ($(ls "$work/seeds" | wc -l) seeds)"
-status=0
-"$dir/tests/fuzz/load_image_fuzzer" -max_total_time="$seconds" -timeout=20 -detect_leaks=1 \
-  -print_final_stats=1 -artifact_prefix="$dir/" "$work/corpus" "$work/seeds" \
-  >"$work/log" 2>&1 || status=$?
-if ((status != 0)); then
-  tail -n 60 "$work/log"
-  echo "FAIL: the fuzzer stopped with status $status" >&2
-  exit 1
-fi
-grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/log" || true
+# fuzz NAME WHAT SECONDS TIMEOUT SEEDS: runs build-fuzz's NAME from SEEDS.
+fuzz() {
+  local name=$1 what=$2 time=$3 timeout=$4 seeds=$5 status=0
+  echo "Fuzzing $what for $time s ($(ls "$seeds" | wc -l) seeds)"
+  mkdir -p "$work/corpus-$name"
+  "$dir/tests/fuzz/$name" -max_total_time="$time" -timeout="$timeout" -detect_leaks=1 -seed="$seed" \
+    -print_final_stats=1 -artifact_prefix="$dir/" "$work/corpus-$name" "$seeds" \
+    >"$work/log-$name" 2>&1 || status=$?
+  if ((status != 0)); then
+    tail -n 60 "$work/log-$name"
+    echo "FAIL: $name stopped with status $status" >&2
+    exit 1
+  fi
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/log-$name" || true
+}
+fuzz load_image_fuzzer "the PNG decoder" "$seconds" 20 "$work/seeds"
+
+# The sounds: 50 ms of two tones, in every format and many encodings.
+mkdir "$work/sounds"
+sox -q -n -r 48000 -c 2 -b 16 "$work/tone.wav" synth 0.05 sine 440 sine 660 vol 0.5
+sound() {
+  local name=$1
+  shift
+  sox -q "$work/tone.wav" "$@" "$work/sounds/$name" 2>/dev/null
+  [[ -s $work/sounds/$name ]] || { echo "FAIL: could not make the seed $name" >&2; exit 1; }
+}
+sound pcm16.wav
+sound pcm8-mono.wav -b 8 -e unsigned-integer -c 1
+sound pcm24.wav -b 24
+sound pcm32.wav -b 32
+sound float.wav -e floating-point
+sound ulaw.wav -e u-law
+sound alaw-22k.wav -e a-law -r 22050
+sound ima-adpcm.wav -e ima-adpcm
+sound ms-adpcm.wav -e ms-adpcm
+sound s16.aiff
+sound s8-mono.aiff -b 8 -c 1
+sound s24.aiff -b 24
+sound aifc.aifc
+sound mono.8svx -b 8 -c 1 -r 8000
+sound s16.flac
+sound s24-fast.flac -b 24 -C 0
+sound mono-best.flac -c 1 -C 8
+sound three.flac -c 3
+sound stereo.ogg
+sound mono-low.ogg -c 1 -C -1
+sound stereo.mp3
+sound mono-low.mp3 -c 1 -C 32 -r 22050
+# A load or a mix of these tiny files takes milliseconds: seconds mean a
+# stall.
+fuzz load_sound_fuzzer "the sound and music loaders" "$sound_seconds" 10 "$work/sounds"

@@ -1,5 +1,6 @@
 #include "audio/CAudio.h"
 
+#include "audio/detail/SoundCheck.h"
 #include "draw/detail/Files.h"
 
 #include <SDL.h>
@@ -28,11 +29,23 @@ uint64_t openings = 0;
 AudioGenerator generator;
 std::vector<int16_t> generated;
 int32_t generatorMaster = kAudioMaxVolume;
+// Set when the generator threw: it is not called again until replaced.
+bool generatorThrew = false;
+
+// The music last given to SDL2_mixer to play: freeing it must halt it
+// first, since SDL2_mixer's Mix_FreeMusic waits for a fade-out to end
+// (forever while the device is paused).
+Mix_Music* playedMusic = nullptr;
+
+// The most buffers a fade takes: SDL2_mixer multiplies a fade's step count
+// by the music volume (up to 128) and, when a fade-out starts during a
+// fade, by the old step count, in int.
+constexpr int64_t kMaxFadeBuffers = 46340;
 
 // Step 3 of the mix: SDL2_mixer calls this after the music and the voices.
 void SDLCALL MixGenerated(void*, Uint8* stream, int len)
 {
-    if (!generator) return;
+    if (!generator || generatorThrew) return;
     const int channels = audio.Channels();
     if (channels == 0) return;
     const size_t frameBytes = sizeof(int16_t) * size_t(channels);
@@ -40,7 +53,14 @@ void SDLCALL MixGenerated(void*, Uint8* stream, int len)
     while (done < size_t(len)) {
         const size_t bytes = std::min(size_t(len) - done, generated.size() * sizeof(int16_t));
         std::fill(generated.begin(), generated.end(), int16_t(0));
-        generator(generated.data(), int32_t(bytes / frameBytes));
+        // An exception must not unwind through SDL2's C code: it ends the
+        // generator instead, and its last samples are dropped.
+        try {
+            generator(generated.data(), int32_t(bytes / frameBytes));
+        } catch (...) {
+            generatorThrew = true;
+            return;
+        }
         SDL_MixAudioFormat(stream + done, reinterpret_cast<const Uint8*>(generated.data()), AUDIO_S16SYS,
                            Uint32(bytes), generatorMaster);
         done += bytes;
@@ -76,13 +96,18 @@ bool CSound::Load(const char* path, std::string& error)
     if (!ReadWholeFile(path, "a sound file", kAudioMaxFileBytes, bytes, error)) return false;
     auto loaded = std::make_unique<Impl>();
     if (audio.IsOpen()) {
+        std::string cause;
+        if (!CheckSoundFile(bytes, SoundUse::Sound, cause)) return Fail(error, path, cause);
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         if (rw == nullptr) return Fail(error, path, SDL_GetError());
         // SDL2 reads a WAV file cut short up to the cut unless told not to.
         const char* const truncation = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
         const std::string previous = truncation != nullptr ? truncation : "";
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        loaded->chunk = Mix_LoadWAV_RW(rw, 1);
+        // Closed here: SDL2_mixer 2.6.2 leaves it open when it cannot tell
+        // the format.
+        loaded->chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, truncation != nullptr ? previous.c_str() : nullptr);
         if (loaded->chunk == nullptr) return Undecodable(error, path);
         loaded->opening = openings;
@@ -108,7 +133,12 @@ struct CMusic::Impl {
     uint64_t opening = 0;
     ~Impl()
     {
-        if (music != nullptr) Mix_FreeMusic(music);
+        if (music == nullptr) return;
+        if (music == playedMusic) {
+            Mix_HaltMusic();
+            playedMusic = nullptr;
+        }
+        Mix_FreeMusic(music);
     }
 };
 
@@ -122,6 +152,8 @@ bool CMusic::Load(const char* path, std::string& error)
     auto loaded = std::make_unique<Impl>();
     if (!ReadWholeFile(path, "a sound file", kAudioMaxFileBytes, loaded->bytes, error)) return false;
     if (audio.IsOpen()) {
+        std::string cause;
+        if (!CheckSoundFile(loaded->bytes, SoundUse::Music, cause)) return Fail(error, path, cause);
         SDL_RWops* rw = SDL_RWFromConstMem(loaded->bytes.data(), int(loaded->bytes.size()));
         if (rw == nullptr) return Fail(error, path, SDL_GetError());
         loaded->music = Mix_LoadMUS_RW(rw, 1);
@@ -181,6 +213,7 @@ bool CAudio::Open(std::string& error, const CAudioOptions& options)
     ++openings;
     rate = options.rate;
     channels = options.channels;
+    bufferFrames = frames;
     voices = options.voices;
     serials.fill(0);
     Mix_AllocateChannels(voices);
@@ -206,7 +239,8 @@ void CAudio::Close()
     open = false;
     paused = false;
     device = 0;
-    rate = channels = voices = 0;
+    rate = channels = voices = bufferFrames = 0;
+    playedMusic = nullptr;
     generated.clear();
     generated.shrink_to_fit();
 }
@@ -255,8 +289,25 @@ bool CAudio::PlayMusic(const CMusic& music, int32_t loops, int32_t fadeInMs)
 {
     if (!open || music.impl_ == nullptr || music.impl_->music == nullptr || music.impl_->opening != openings)
         return false;
-    const int plays = loops < 0 ? -1 : loops + 1;
-    return Mix_FadeInMusic(music.impl_->music, plays, std::max(fadeInMs, 0)) == 0;
+    // loops + 1 plays, at most INT32_MAX of them.
+    const int plays = loops < 0 ? -1 : int(std::min(int64_t(loops) + 1, int64_t(INT32_MAX)));
+    // SDL2_mixer waits for music fading out to end before it starts other
+    // music (forever while the device is paused): it is halted first, under
+    // the lock, so that the new music follows it in the same buffer.
+    Lock();
+    if (Mix_FadingMusic() == MIX_FADING_OUT) Mix_HaltMusic();
+    const bool started = Mix_FadeInMusic(music.impl_->music, plays, FadeMs(fadeInMs)) == 0;
+    if (started) playedMusic = music.impl_->music;
+    Unlock();
+    return started;
+}
+
+int32_t CAudio::FadeMs(int32_t ms) const
+{
+    // SDL2_mixer's buffer duration in whole milliseconds, computed as it does.
+    const int step = int(float(bufferFrames) * 1000.0f / float(rate));
+    if (ms <= 0 || step <= 0) return 0;
+    return int32_t(std::min(int64_t(ms), kMaxFadeBuffers * step));
 }
 
 void CAudio::PauseMusic()
@@ -272,7 +323,8 @@ void CAudio::ResumeMusic()
 void CAudio::StopMusic(int32_t fadeOutMs)
 {
     if (!open) return;
-    if (fadeOutMs > 0 && Mix_PlayingMusic() != 0 && Mix_FadeOutMusic(fadeOutMs) != 0) return;
+    const int32_t ms = FadeMs(fadeOutMs);
+    if (ms > 0 && Mix_PlayingMusic() != 0 && Mix_FadeOutMusic(ms) != 0) return;
     Mix_HaltMusic();
 }
 
@@ -294,6 +346,7 @@ void CAudio::SetGenerator(AudioGenerator function)
     // The old function is destroyed here, outside the lock.
     Lock();
     std::swap(generator, function);
+    generatorThrew = false;
     Unlock();
 }
 

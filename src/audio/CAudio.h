@@ -32,10 +32,14 @@
 // master 128 and no pan adds its samples unchanged.
 //
 // Fades step once a buffer: a fade over ms milliseconds takes
-// n = ceil(ms / d) buffers, d being a buffer's duration in whole
-// milliseconds (21 for 1,024 frames at 48 kHz); in its k-th buffer
+// n = min(ceil(ms / d), 46,340) buffers, d being a buffer's duration in
+// whole milliseconds (21 for 1,024 frames at 48 kHz, so fades last at most
+// about 16 minutes there; SDL2_mixer's int arithmetic overflows beyond
+// that many steps); in its k-th buffer
 // (k = 1..n) the music plays at mv * k / n fading in, mv * (n - k) / n
 // fading out, and a fade-out stops the music after its n-th buffer.
+// Music needs d of at least 1 ms (bufferFrames >= rate / 1000): with a
+// shorter buffer SDL2_mixer plays no music (PlayMusic gives false).
 
 inline constexpr int32_t kAudioMaxVolume = 128;  // MIX_MAX_VOLUME
 // The most voices CAudio::Open sets up.
@@ -78,6 +82,18 @@ public:
     // or not a sound SDL2_mixer can decode (garbage, truncated, another
     // format). A WAV file whose data chunk is cut short is refused (its
     // RIFF size, often wrong in files in the wild, is not checked).
+    //
+    // WAV, AIFF and FLAC headers are checked before SDL2_mixer reads
+    // them, since its decoders trust them: a "damaged sound file" is
+    // refused when a header says other than 1..8 channels or a rate
+    // outside 1,000..768,000 frames a second, when a chunk SDL2_mixer
+    // reads runs past the file's end, when a FLAC file does not start with
+    // its STREAMINFO, has damaged metadata blocks or samples of other than
+    // 16, 20 or 24 bits, and
+    // when a FLAC frame is damaged (its CRC) or not in the STREAMINFO's
+    // format (channels, bits, rate, at most its largest block). A FLAC file
+    // may end with an ID3v1 tag. Metadata chunks (titles, authors, tags)
+    // are not read. Other formats go to their decoders as they are.
     bool Load(const char* path, std::string& error);
 
     bool Loaded() const;
@@ -92,7 +108,8 @@ private:
 
 // A music file kept in memory and decoded while it plays (CAudio::PlayMusic).
 // Movable, not copyable. Must outlive its playing: destroying music that
-// plays stops it first.
+// plays, loading other music into it or moving other music onto it stops
+// it first, at once, even while it fades out or the audio is paused.
 class CMusic {
 public:
     CMusic();
@@ -105,7 +122,10 @@ public:
     // Reads the whole file at path and opens it for decoding: the formats
     // of CSound::Load. The same rules for errors and for no open device,
     // except that only the file's start is decoded here: music damaged
-    // further on loads and plays up to the damage.
+    // further on loads and plays up to the damage. So it refuses what
+    // CSound::Load refuses in the headers; a FLAC file's frames are
+    // checked as there, its first one must be good, and the music ends
+    // before the first damaged one (or anything else after the last).
     bool Load(const char* path, std::string& error);
     bool Loaded() const;
 
@@ -183,14 +203,17 @@ public:
     void StopAll();
 
     // Plays music from its start, repeated loops times after the first
-    // (-1: until stopped), replacing music that plays; fading in over
-    // fadeInMs milliseconds when above 0. False when closed or nothing is
-    // held; true otherwise, unless SDL2_mixer refuses (error in one line
-    // then, through the return value only).
+    // (-1: until stopped; INT32_MAX plays INT32_MAX times in all), replacing
+    // music that plays at once, even while it fades out; fading in over
+    // fadeInMs milliseconds when above 0 (at most 46,340 buffers, see the
+    // fade rule). False when closed or nothing is held; true otherwise,
+    // unless SDL2_mixer refuses (error in one line then, through the return
+    // value only).
     bool PlayMusic(const CMusic& music, int32_t loops = -1, int32_t fadeInMs = 0);
     void PauseMusic();
     void ResumeMusic();
-    // Stops the music at once, or fades it out over fadeOutMs milliseconds.
+    // Stops the music at once, or fades it out over fadeOutMs milliseconds
+    // (at most 46,340 buffers, see the fade rule).
     void StopMusic(int32_t fadeOutMs = 0);
     // Whether music plays (paused music counts as playing).
     bool MusicPlaying() const;
@@ -200,7 +223,11 @@ public:
     // The generator, called on the audio thread once per buffer to add its
     // samples to the mix (step 3 of the rule); an empty function removes
     // it. It must not block nor call CAudio. Set while the audio is closed,
-    // it is kept for the next Open.
+    // it is kept for the next Open. An exception it throws is caught on the
+    // audio thread: that call's samples are dropped and the generator is
+    // not called again (it stays set, silent) until SetGenerator is called.
+    // (The web build is compiled without exception catching, as Emscripten
+    // does by default: there any throw ends the program.)
     void SetGenerator(AudioGenerator generator);
 
     // Scales everything (0..128, clamped), from the next buffer on. Kept
@@ -222,10 +249,13 @@ public:
 
 private:
     void ApplyMusicVolume();
+    // A fade's milliseconds as SDL2_mixer is given them: clamped to the
+    // most buffers its arithmetic takes; 0 for none.
+    int32_t FadeMs(int32_t ms) const;
 
     bool open = false;
     bool paused = false;
-    int32_t rate = 0, channels = 0, voices = 0;
+    int32_t rate = 0, channels = 0, voices = 0, bufferFrames = 0;
     uint32_t device = 0;
     int32_t masterVolume = kAudioMaxVolume;
     int32_t musicVolume = kAudioMaxVolume;

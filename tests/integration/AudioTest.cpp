@@ -9,13 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,6 +238,17 @@ protected:
         for (; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "frame " << i / 2 << " after the stop";
     }
 
+    // Whether buffer b of got (counted from its first sample) holds the
+    // tune, repeated, at volume v.
+    static bool HoldsTune(const Samples& got, const Samples& tune, size_t b, int32_t v)
+    {
+        const size_t n = 2 * kBuffer;
+        if ((b + 1) * n > got.size()) return false;
+        for (size_t i = b * n; i < (b + 1) * n; ++i)
+            if (got[i] != int16_t(tune[i % tune.size()] * v / 128)) return false;
+        return true;
+    }
+
     fs::path dir;
     fs::path home;  // the folder current before the test, where it changes it
     std::string capture;
@@ -445,13 +461,7 @@ TEST_F(AudioTest, MusicFadesInAndOutOneStepABuffer)
     const Samples got = Finish();
     EXPECT_EQ(leadFrames % kBuffer, 0u) << "the music began inside a buffer";
     const size_t n = 2 * kBuffer;
-    // Whether buffer b (counted from the music's first) holds the tune at volume v.
-    const auto buffer = [&](size_t b, int32_t v) {
-        if ((b + 1) * n > got.size()) return false;
-        for (size_t i = b * n; i < (b + 1) * n; ++i)
-            if (got[i] != int16_t(tune[i % tune.size()] * v / 128)) return false;
-        return true;
-    };
+    const auto buffer = [&](size_t b, int32_t v) { return HoldsTune(got, tune, b, v); };
     for (size_t b = 0; b < 5; ++b) ASSERT_TRUE(buffer(b, 128 * int32_t(b + 1) / 5)) << "fading in, buffer " << b;
     size_t out = 5;
     while (buffer(out, 128)) ++out;
@@ -601,6 +611,303 @@ TEST_F(AudioTest, BadFilesAreRefusedAndChangeNothing)
     ExpectCapture(Finish(), noise);
 }
 
+#ifndef _WIN32
+// Files sox makes from a short stereo tone, each format's bytes.
+std::vector<uint8_t> SoxFile(const fs::path& dir, const std::string& format, const std::string& options = "")
+{
+    const fs::path wav = dir / "sox-source.wav";
+    if (!fs::exists(wav)) {
+        Samples tone(size_t(4800) * 2);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(int32_t(i * 7919 % 20001) - 10000);
+        WriteWav(wav, tone);
+    }
+    const fs::path out = dir / ("sox-out." + format);
+    const std::string command = "sox -q '" + wav.string() + "' " + options + " '" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+size_t Find(const std::vector<uint8_t>& bytes, const char* tag)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), tag, tag + std::strlen(tag));
+    EXPECT_NE(at, bytes.end()) << tag;
+    return size_t(at - bytes.begin());
+}
+
+void PutBe(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * (count - 1 - i)));
+}
+
+void PutLe(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// A FLAC STREAMINFO's channels (1..8) or bits a sample (4..32).
+void FlacChannels(std::vector<uint8_t>& f, int channels) { f[20] = uint8_t((f[20] & 0xF1) | (channels - 1) << 1); }
+void FlacBits(std::vector<uint8_t>& f, int bits)
+{
+    f[20] = uint8_t((f[20] & 0xFE) | (bits - 1) >> 4);
+    f[21] = uint8_t((f[21] & 0x0F) | ((bits - 1) & 15) << 4);
+}
+
+// Files whose headers SDL2_mixer's decoders trust to their harm (a
+// division by zero, reads past buffers, seconds of conversion per buffer
+// under the audio lock), and other damage: each is refused with one line,
+// or plays and ends, as a sound and as music; sox's own files load.
+TEST_F(AudioTest, DamagedFilesAreRefusedOrPlaySafely)
+{
+    Open();
+    using Bytes = std::vector<uint8_t>;
+    const Bytes wav = SoxFile(dir, "wav"), aiff = SoxFile(dir, "aiff"), flac = SoxFile(dir, "flac");
+    const Bytes flacMono = SoxFile(dir, "flac", "-c 1"), flac24 = SoxFile(dir, "flac", "-b 24");
+    const Bytes ogg = SoxFile(dir, "ogg"), mp3 = SoxFile(dir, "mp3");
+    const size_t comm = Find(aiff, "COMM") + 8;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* cause;  // in both errors; null: loads as a sound and as music
+        bool musicLoads = false;  // damage further on: music loads and plays
+    };
+    const auto with = [](Bytes b, const std::function<void(Bytes&)>& change) {
+        change(b);
+        return b;
+    };
+    std::vector<Case> cases = {
+        {"sox.wav", wav, nullptr},
+        {"sox.aiff", aiff, nullptr},
+        {"sox.flac", flac, nullptr},
+        {"sox-mono.flac", flacMono, nullptr},
+        {"sox-24.flac", flac24, nullptr},
+        {"sox.ogg", ogg, nullptr},
+        {"sox.mp3", mp3, nullptr},
+        {"0ch.wav", with(wav, [](Bytes& b) { PutLe(b, 22, 0, 2); }), "says 0 channels"},
+        {"9ch.wav", with(wav, [](Bytes& b) { PutLe(b, 22, 9, 2); }), "says 9 channels"},
+        {"1hz.wav", with(wav, [](Bytes& b) { PutLe(b, 24, 1, 4); }), "says 1 frames a second"},
+        {"fast.wav", with(wav, [](Bytes& b) { PutLe(b, 24, 0x7FFFFFFF, 4); }), "frames a second"},
+        {"0ch.aiff", with(aiff, [&](Bytes& b) { PutBe(b, comm, 0, 2); }), "says 0 channels"},
+        // The rate 2^-16382, a denormal: SDL2_mixer's music reader made it
+        // 1 Hz, and every buffer took seconds to convert.
+        {"denormal.aiff", with(aiff, [&](Bytes& b) { PutBe(b, comm + 8, 0x0001800000000000, 8); }),
+         "says 0 frames a second"},
+        {"huge-rate.aiff", with(aiff, [&](Bytes& b) { b[comm + 9] = 0x1D; }), "says 0 frames a second"},
+        {"cut-comm.aiff", with(aiff, [&](Bytes& b) { b.resize(comm + 10); }), "COMM chunk is cut short"},
+        // Stereo frames under a STREAMINFO of 3..8 channels were read as
+        // that many (SIGSEGV); mono ones under 2 likewise.
+        {"3ch.flac", with(flac, [](Bytes& b) { FlacChannels(b, 3); }), "frame 0"},
+        {"4ch.flac", with(flac, [](Bytes& b) { FlacChannels(b, 4); }), "frame 0"},
+        {"8ch.flac", with(flac, [](Bytes& b) { FlacChannels(b, 8); }), "frame 0"},
+        {"1ch.flac", with(flac, [](Bytes& b) { FlacChannels(b, 1); }), "frame 0"},
+        {"mono-2ch.flac", with(flacMono, [](Bytes& b) { FlacChannels(b, 2); }), "frame 0"},
+        {"8bit.flac", with(flac, [](Bytes& b) { FlacBits(b, 8); }), "says 8 bits a sample"},
+        {"24-as-16.flac", with(flac24, [](Bytes& b) { FlacBits(b, 16); }), "frame 0"},
+        {"slow.flac", with(flac, [](Bytes& b) { PutBe(b, 18, (100u << 4) | (b[20] & 15u), 3); }),
+         "says 100 frames a second"},
+        // Its Vorbis comments unreadable: SDL2_mixer leaked what the
+        // STREAMINFO had set up.
+        {"vendor.flac", with(flac, [](Bytes& b) { PutLe(b, Find(b, "reference") - 4, 0xFFFFFFFF, 4); }),
+         "Vorbis comments are damaged"},
+        {"no-streaminfo.flac", with(flac, [](Bytes& b) { b[4] = 4; }), "does not start with its STREAMINFO"},
+        {"cut-metadata.flac", with(flac, [](Bytes& b) { b.resize(40); }), "does not start with its STREAMINFO"},
+        {"damaged-end.flac", with(flac, [](Bytes& b) { b[b.size() - 100] ^= 0x10; }), "is damaged", true},
+        {"junk-after.flac", with(flac, [](Bytes& b) { b.insert(b.end(), 300, 0xFF); }), "is damaged", true},
+        {"id3v1-after.flac",
+         with(flac, [](Bytes& b) {
+             b.insert(b.end(), 128, 0xF8);
+             std::memcpy(&b[b.size() - 128], "TAG", 3);
+         }),
+         nullptr},
+        // SDL2 allocated the 4 GiB the data chunk claims before it found
+        // the chunk cut short; music plays up to the cut.
+        {"huge-data.wav", with(wav, [](Bytes& b) { PutLe(b, 40, 0xFFFF0A00, 4); }), "data chunk is cut short", true},
+        // SDL2_mixer's music reader read a sampler chunk's loops past it,
+        // and a LIST chunk's fields past it; the second is not read now.
+        {"smpl.wav",
+         with(wav,
+              [](Bytes& b) {
+                  const uint8_t chunk[44] = {'s', 'm', 'p', 'l', 36, 0, 0, 0};
+                  b.insert(b.begin() + 12, chunk, chunk + 44);
+                  PutLe(b, 12 + 8 + 28, 1000000, 4);
+              }),
+         "sampler chunk holds fewer loops"},
+        {"short-list.wav",
+         with(wav,
+              [](Bytes& b) {
+                  const uint8_t chunk[10] = {'L', 'I', 'S', 'T', 2, 0, 0, 0, 'I', 'N'};
+                  b.insert(b.begin() + 12, chunk, chunk + 10);
+              }),
+         nullptr},
+        // Its AIFF reader copied a NAME chunk of 4 GiB into a buffer of
+        // length + 1 bytes, which wraps to 0.
+        {"name.aiff",
+         with(aiff,
+              [](Bytes& b) {
+                  const uint8_t chunk[12] = {'N', 'A', 'M', 'E', 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c', 'd'};
+                  b.insert(b.end(), chunk, chunk + 12);
+              }),
+         nullptr},
+        {"half.ogg", with(ogg, [](Bytes& b) { b.resize(b.size() / 2); }), "not a sound SDL2_mixer can decode"},
+        {"half.mp3", with(mp3, [](Bytes& b) { b.resize(b.size() / 2); }), nullptr, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path = (dir / test.name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(test.bytes.data()),
+                                                    std::streamsize(test.bytes.size()));
+        CSound sound;
+        CMusic music;
+        std::string soundError, musicError;
+        const bool soundLoaded = sound.Load(path.c_str(), soundError);
+        const bool musicLoaded = music.Load(path.c_str(), musicError);
+        if (test.cause == nullptr) {
+            EXPECT_TRUE(soundLoaded) << soundError;
+        } else {
+            ASSERT_FALSE(soundLoaded);
+            EXPECT_EQ(soundError.rfind(path + ": ", 0), 0u) << soundError;
+            EXPECT_NE(soundError.find(test.cause), std::string::npos) << soundError;
+            EXPECT_EQ(soundError.find('\n'), std::string::npos) << soundError;
+        }
+        if (test.cause == nullptr || test.musicLoads) {
+            ASSERT_TRUE(musicLoaded) << musicError;
+            ASSERT_TRUE(audio.PlayMusic(music, 0));
+            const uint32_t start = SDL_GetTicks();
+            while (audio.MusicPlaying() && SDL_GetTicks() - start < 20000) SDL_Delay(1);
+            EXPECT_FALSE(audio.MusicPlaying()) << "the music did not end";
+        } else {
+            ASSERT_FALSE(musicLoaded);
+            EXPECT_EQ(musicError.rfind(path + ": ", 0), 0u) << musicError;
+            EXPECT_NE(musicError.find(test.cause), std::string::npos) << musicError;
+        }
+        if (soundLoaded) WaitEnd({audio.Play(sound)});
+    }
+}
+#endif
+
+// Music destroyed, reloaded, replaced or moved onto while it fades out
+// over 10 minutes, with the device running or paused: each returns at once
+// (SDL2_mixer waited for the fade, forever while paused).
+TEST_F(AudioTest, MusicNeverWaitsForAFade)
+{
+    const Samples tune = Noise(4800, 20000, 20);
+    WriteWav(dir / "tune.wav", tune);
+    const std::string path = (dir / "tune.wav").string();
+    enum class Op { Destroy, Reload, Replace, MoveOnto };
+    const Op ops[] = {Op::Destroy, Op::Reload, Op::Replace, Op::MoveOnto};
+    for (const bool paused : {false, true}) {
+        for (const Op op : ops) {
+            SCOPED_TRACE(std::string(paused ? "paused, " : "") + "op " + std::to_string(int(op)));
+            Open();
+            std::string error;
+            auto music = std::make_unique<CMusic>();
+            CMusic other;
+            ASSERT_TRUE(music->Load(path.c_str(), error)) << error;
+            ASSERT_TRUE(other.Load(path.c_str(), error)) << error;
+            ASSERT_TRUE(audio.PlayMusic(*music, -1));
+            WaitBuffers(2);
+            audio.StopMusic(600000);
+            WaitBuffers(2);
+            ASSERT_TRUE(audio.MusicPlaying()) << "stopped before its fade";
+            if (paused) audio.Pause(true);
+            const uint32_t start = SDL_GetTicks();
+            switch (op) {
+            case Op::Destroy: music.reset(); break;
+            case Op::Reload: ASSERT_TRUE(music->Load(path.c_str(), error)) << error; break;
+            case Op::Replace: ASSERT_TRUE(audio.PlayMusic(other, -1)); break;
+            case Op::MoveOnto: *music = std::move(other); break;
+            }
+            // Far below the fade's 10 minutes, far above any delay of a
+            // loaded machine.
+            EXPECT_LT(SDL_GetTicks() - start, 60000u);
+            EXPECT_EQ(audio.MusicPlaying(), op == Op::Replace);
+            audio.Close();
+        }
+    }
+}
+
+// Fades longer than SDL2_mixer's int arithmetic holds are clamped to
+// 46,340 buffers: a fade-out of any length starts at 127/128 of the volume
+// (at once it stopped, or turned the volume negative), a fade-in starts
+// silent (it played at the whole volume at once).
+TEST_F(AudioTest, LongFadesAreClamped)
+{
+    const Samples tune = Noise(48000, 20000, 21);
+    WriteWav(dir / "tune.wav", tune);
+    const std::string path = (dir / "tune.wav").string();
+    for (const int32_t ms : {INT32_MAX, 400000000, 46340 * 21 + 500}) {
+        SCOPED_TRACE(ms);
+        Open();
+        CMusic music;
+        std::string error;
+        ASSERT_TRUE(music.Load(path.c_str(), error)) << error;
+        ASSERT_TRUE(audio.PlayMusic(music, -1));
+        WaitBuffers(3);
+        audio.StopMusic(ms);
+        WaitBuffers(6);
+        EXPECT_TRUE(audio.MusicPlaying()) << "stopped at once";
+        const Samples got = Finish();
+        const auto buffer = [&](size_t b, int32_t v) { return HoldsTune(got, tune, b, v); };
+        size_t b = 0;
+        while (buffer(b, 128)) ++b;
+        EXPECT_GT(b, 0u);
+        for (size_t k = 0; k < 4; ++k) EXPECT_TRUE(buffer(b + k, 127)) << "fading out, buffer " << k;
+
+        Open();
+        ASSERT_TRUE(music.Load(path.c_str(), error)) << error;  // for this opening
+        ASSERT_TRUE(audio.PlayMusic(music, -1, ms));
+        WaitBuffers(6);
+        EXPECT_TRUE(audio.MusicPlaying());
+        EXPECT_TRUE(Finish().empty()) << "heard at the start of a long fade-in";
+    }
+}
+
+// Any loop count: INT32_MAX plays INT32_MAX times (loops + 1 overflowed).
+TEST_F(AudioTest, AnyLoopCountIsSafe)
+{
+    Open();
+    WriteWav(dir / "tune.wav", Noise(480, 20000, 22));
+    CMusic music;
+    std::string error;
+    ASSERT_TRUE(music.Load((dir / "tune.wav").string().c_str(), error)) << error;
+    const CSound sound = Sound("sound.wav", Noise(480, 20000, 23));
+    for (const int32_t loops : {INT32_MAX, INT32_MAX - 1, INT32_MIN}) {
+        SCOPED_TRACE(loops);
+        ASSERT_TRUE(audio.PlayMusic(music, loops));
+        const CSoundHandle handle = audio.Play(sound, CPlayOptions{.loops = loops});
+        WaitBuffers(3);
+        EXPECT_TRUE(audio.MusicPlaying());
+        EXPECT_TRUE(audio.Playing(handle));
+        audio.StopMusic();
+        audio.StopAll();
+    }
+}
+
+// A generator that throws is stopped: the program goes on, the generator is
+// not called again until set anew, and the mix is silent after it.
+TEST_F(AudioTest, AThrowingGeneratorIsStopped)
+{
+    Open();
+    std::atomic<int> calls{0};
+    audio.SetGenerator([&](int16_t* samples, int32_t frames) {
+        for (int32_t i = 0; i < frames * 2; ++i) samples[i] = 1000;
+        if (++calls == 3) throw std::runtime_error("generator failed");
+    });
+    while (calls < 3) SDL_Delay(1);
+    WaitBuffers(5);
+    EXPECT_EQ(calls, 3);
+    std::atomic<int> later{0};
+    audio.SetGenerator([&](int16_t*, int32_t) { ++later; });
+    WaitBuffers(2);
+    EXPECT_GT(later, 0);
+    audio.SetGenerator({});
+    const Samples got = Finish();
+    const size_t heard = size_t(2) * kBuffer * 2;  // the two calls before the throw
+    ASSERT_GE(got.size(), heard + 4096);
+    for (size_t i = 0; i < heard; ++i) ASSERT_EQ(got[i], 1000) << "frame " << i / 2;
+    for (size_t i = heard; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "frame " << i / 2 << " after the throw";
+}
+
 // With no audio driver at all the program runs on: Open says why in one
 // line, everything else does nothing.
 TEST(AudioNoDevice, OpenFailsAndEverythingElseIsSilent)
@@ -637,6 +944,29 @@ TEST(AudioNoDevice, OpenFailsAndEverythingElseIsSilent)
     audio.Close();
     audio.SetGenerator({});
     audio.SetMasterVolume(128);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+// A buffer shorter than a millisecond: SDL2_mixer plays no music then
+// (its buffer duration in whole milliseconds is 0), as the header says;
+// stopping with a fade does not divide by it.
+TEST(AudioOptions, MusicNeedsABufferOfAMillisecond)
+{
+    testing_support::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+    const fs::path dir = MakeTempDir("lumorb-audio");
+    const std::string path = (dir / "a.wav").string();
+    WriteWav(path, Noise(100, 1000, 24));
+    for (const int32_t frames : {64, 128}) {
+        SCOPED_TRACE(frames);
+        std::string error;
+        ASSERT_TRUE(audio.Open(error, CAudioOptions{.rate = 96000, .bufferFrames = frames})) << error;
+        CMusic music;
+        ASSERT_TRUE(music.Load(path.c_str(), error)) << error;
+        EXPECT_EQ(audio.PlayMusic(music, -1, 500), frames == 128);
+        audio.StopMusic(500);
+        audio.Close();
+    }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }

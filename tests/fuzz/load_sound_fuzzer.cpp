@@ -1,0 +1,115 @@
+// Feeds any bytes, as a file, to CSound::Load and CMusic::Load on an open
+// device (SDL2's disk driver writing to /dev/null with no delay, so that
+// the mix runs as fast as it can), then plays what loaded: the sound on a
+// voice, the music once through, for at most 8 buffers of the mix.
+// Checks what a caller is promised: on failure one line naming the file
+// and the sound or music held before untouched; music refuses what a sound
+// refuses from the file's start (the headers). A crash, leak or undefined
+// behaviour aborts, and a mix that stalls (the audio lock held) runs into
+// libFuzzer's -timeout.
+
+#include "audio/CAudio.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void Check(bool ok, const char* what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+bool WriteFile(const std::string& path, const void* data, size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+// The buffers mixed so far, counted by a generator.
+std::atomic<uint64_t> buffers{0};
+
+struct Setup {
+    std::string file, good;
+    CSound sound;  // a good sound and music, loaded before each input
+    CMusic music;
+    Setup()
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        std::string error;
+        Check(audio.Open(error), "the audio device opens");
+        audio.SetGenerator([](int16_t*, int32_t) { ++buffers; });
+        const std::string dir = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp");
+        file = dir + "/load_sound_fuzzer-" + std::to_string(getpid()) + ".bin";
+        good = dir + "/load_sound_fuzzer-" + std::to_string(getpid()) + ".wav";
+        // 16 frames of 16-bit stereo silence at 48 kHz.
+        const unsigned char wav[44] = {'R', 'I', 'F', 'F', 100, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                       16, 0, 0, 0, 1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0, 0xEE, 2, 0,
+                                       4, 0, 16, 0, 'd', 'a', 't', 'a', 64, 0, 0, 0};
+        std::string bytes(reinterpret_cast<const char*>(wav), sizeof(wav));
+        bytes.append(64, '\0');
+        Check(WriteFile(good, bytes.data(), bytes.size()), "write the good file");
+    }
+    ~Setup()
+    {
+        std::remove(good.c_str());
+        audio.Close();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Setup setup;
+    if (!WriteFile(setup.file, data, size)) return 0;
+    const char* path = setup.file.c_str();
+    const std::string prefix = setup.file + ": ";
+
+    std::string soundError, musicError;
+    Check(setup.sound.Load(setup.good.c_str(), soundError) && setup.music.Load(setup.good.c_str(), musicError),
+          "the good file loads");
+    const bool soundLoaded = setup.sound.Load(path, soundError);
+    const bool musicLoaded = setup.music.Load(path, musicError);
+    std::remove(path);
+    if (!soundLoaded) {
+        Check(soundError.rfind(prefix, 0) == 0, "the sound's error names the file");
+        Check(soundError.find('\n') == std::string::npos, "the sound's error is one line");
+        Check(setup.sound.Frames() == 16, "a failed load changed the sound");
+        // What the checks before the decoders refuse, music refuses alike,
+        // but for damage further on: a FLAC frame after the first, an
+        // AIFF's sound data cut short.
+        const bool further = (soundError.find("FLAC frame ") != std::string::npos &&
+                              soundError.find("FLAC frame 0 ") == std::string::npos) ||
+                             soundError.find("sound data runs past") != std::string::npos;
+        if (soundError.find("damaged sound file: ") != std::string::npos && !further)
+            Check(!musicLoaded && musicError == soundError, "music loads a file whose header a sound refuses");
+    }
+    if (!musicLoaded) {
+        Check(musicError.rfind(prefix, 0) == 0, "the music's error names the file");
+        Check(musicError.find('\n') == std::string::npos, "the music's error is one line");
+    }
+
+    // Plays them for up to 8 buffers (the disk driver mixes one in well
+    // under a millisecond): music may loop by itself (a WAV's sampler
+    // loops), and a stalled mix holds the lock that MusicPlaying takes.
+    const CSoundHandle handle = audio.Play(setup.sound);
+    audio.PlayMusic(setup.music, 0);
+    const uint64_t start = buffers;
+    while ((audio.MusicPlaying() || audio.Playing(handle)) && buffers < start + 8) SDL_Delay(0);
+    audio.StopMusic();
+    audio.StopAll();
+    return 0;
+}
