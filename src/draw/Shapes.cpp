@@ -33,6 +33,9 @@ public:
     {
     }
     bool Empty() const { return vis_.Empty(); }
+    // The visible columns, x0 <= x < x1.
+    int32_t Left() const { return vis_.x0; }
+    int32_t Right() const { return vis_.x1; }
     // Rows first..last (inclusive) narrowed to the visible ones.
     int64_t Top(int64_t first) const { return std::max<int64_t>(first, vis_.y0); }
     int64_t Bottom(int64_t last) const { return std::min<int64_t>(last, int64_t(vis_.y1) - 1); }
@@ -388,7 +391,7 @@ struct CActiveEdge {
     int dir;
 };
 
-// Per-thread tables for FillPolygonRows, kept between calls so that a
+// Per-thread tables for FillContourRows, kept between calls so that a
 // polygon no larger than an earlier one allocates nothing. No sink may
 // draw a polygon itself (none does: they only record runs).
 struct CPolygonScratch {
@@ -402,13 +405,18 @@ struct CPolygonScratch {
 // edge, as the nudge to the right in Shapes.h puts it), so the runs where
 // the running sum is not 0 are drawn, each once. Centres lie on half rows
 // and vertices on whole ones, so no edge starts or ends on a centre line.
-// The edges that reach the visible rows are sorted once by their first
-// row; the active ones are kept in order of their crossings from row to
-// row, which moves them little (only where edges cross), so an insertion
-// pass keeps the order in about one comparison an edge.
-void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
+// The edges of all contours go into one table, so a pixel's winding number
+// is the sum of the contours'. A contour wholly left of the visible columns
+// (no x above visible.x0) or wholly right of them (none below visible.x1)
+// winds 0 around every visible centre and is left out, as are edges
+// without a visible row. The edges that are left are sorted once by their
+// first row; the active ones are kept in order of their crossings from row
+// to row, which moves them little (only where edges cross), so an
+// insertion pass keeps the order in about one comparison an edge.
+void FillContourRows(const CRows& rows, CContours contours)
 {
-    if (rows.Empty() || points.size() < 3) return;
+    const std::span<const CPoint> points = contours.points;
+    if (rows.Empty() || points.empty()) return;
     int64_t yMin = points[0].y, yMax = points[0].y;
     for (const CPoint p : points) {
         yMin = std::min<int64_t>(yMin, p.y);
@@ -424,13 +432,25 @@ void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
     active.clear();
     edges.reserve(points.size());  // so that any polygon of as many points fits
     active.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CPoint p = points[i], q = points[i + 1 < points.size() ? i + 1 : 0];
-        // Only edges with a row among the visible ones: yt <= yBottom, yb > yTop.
-        if (p.y < q.y) {
-            if (p.y <= yBottom && q.y > yTop) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
-        } else if (p.y > q.y) {
-            if (q.y <= yBottom && p.y > yTop) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
+    size_t begin = 0;
+    for (const size_t end : contours.ends) {
+        const std::span<const CPoint> contour = points.subspan(begin, end - begin);
+        begin = end;
+        if (contour.empty()) continue;
+        int32_t xMin = contour[0].x, xMax = contour[0].x;
+        for (const CPoint p : contour) {
+            xMin = std::min(xMin, p.x);
+            xMax = std::max(xMax, p.x);
+        }
+        if (xMax <= rows.Left() || xMin >= rows.Right()) continue;
+        for (size_t i = 0; i < contour.size(); ++i) {
+            const CPoint p = contour[i], q = contour[i + 1 < contour.size() ? i + 1 : 0];
+            // Only edges with a row among the visible ones: yt <= yBottom, yb > yTop.
+            if (p.y < q.y) {
+                if (p.y <= yBottom && q.y > yTop) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
+            } else if (p.y > q.y) {
+                if (q.y <= yBottom && p.y > yTop) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
+            }
         }
     }
     std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.yt < b.yt; });
@@ -484,7 +504,7 @@ void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
     }
 }
 
-// Filled triangles: FillPolygonRows for three points without its tables.
+// Filled triangles: FillContourRows for three points without its tables.
 // With the corners ordered by row (top, middle, bottom), every row of the
 // triangle is crossed by the long edge, top to bottom, and by one short
 // edge, top to middle above the middle corner's row and middle to bottom
@@ -592,12 +612,26 @@ void FillTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 void FillPolygon(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
 {
-    FillPolygonRows(CRows(view, color, mode), points);
+    if (points.size() < 3) return;
+    const size_t end = points.size();
+    FillContourRows(CRows(view, color, mode), {points, {&end, 1}});
+}
+
+void FillContours(const CView& view, CContours contours, CColor color, BlendMode mode)
+{
+    FillContourRows(CRows(view, color, mode), contours);
 }
 
 void PolygonSpans(const CRect& visible, std::span<const CPoint> points, SpanSink sink, void* context)
 {
-    FillPolygonRows(CRows(visible, sink, context), points);
+    if (points.size() < 3) return;
+    const size_t end = points.size();
+    ContourSpans(visible, {points, {&end, 1}}, sink, context);
+}
+
+void ContourSpans(const CRect& visible, CContours contours, SpanSink sink, void* context)
+{
+    FillContourRows(CRows(visible, sink, context), contours);
 }
 
 void CircleSpans(const CRect& visible, int32_t cx, int32_t cy, int32_t radius, SpanSink sink, void* context)

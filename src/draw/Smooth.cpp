@@ -17,6 +17,9 @@ typedef int32_t CLanes __attribute__((vector_size(64)));
 typedef int32_t CHalf8 __attribute__((vector_size(32)));
 typedef int32_t CHalf4 __attribute__((vector_size(16)));
 
+// Fine coordinate v clamped to int32.
+int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // Counts a shape's fine pixels pixel by pixel, one pixel row at a time, and
 // draws each row once its 16 fine rows are in.
 class CCoverage {
@@ -34,8 +37,7 @@ public:
         if (x0_ > x1_ || y0 > y1) return;
         // Their fine pixels, within int32 (a multiple of 16 at the low end,
         // one less at the high end, so only INT32_MAX itself is left out).
-        auto fine = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-        fine_ = {fine(16 * x0_), fine(16 * y0), fine(16 * x1_ + 16), fine(16 * y1 + 16)};
+        fine_ = {FineClamped(16 * x0_), FineClamped(16 * y0), FineClamped(16 * x1_ + 16), FineClamped(16 * y1 + 16)};
         partial_.assign(size_t(x1_ - x0_ + 1), 0);
         full_.assign(size_t(x1_ - x0_ + 2), 0);
     }
@@ -175,6 +177,23 @@ int32_t RoundClamped(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// The contours' fill (ShapeSpans.h) on the fine grid, counted as Smooth.h
+// states.
+void FillContoursSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
+{
+    if (contours.points.empty()) return;
+    int64_t x0 = contours.points[0].x, y0 = contours.points[0].y, x1 = x0, y1 = y0;
+    for (const CPoint p : contours.points) {
+        x0 = std::min<int64_t>(x0, p.x);
+        x1 = std::max<int64_t>(x1, p.x);
+        y0 = std::min<int64_t>(y0, p.y);
+        y1 = std::max<int64_t>(y1, p.y);
+    }
+    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    ContourSpans(coverage.Fine(), contours, CCoverage::Add, &coverage);
+    coverage.Finish();
+}
+
 }  // namespace
 
 int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
@@ -182,16 +201,8 @@ int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
 void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
 {
     if (points.size() < 3) return;
-    int64_t x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
-    for (const CPoint p : points) {
-        x0 = std::min<int64_t>(x0, p.x);
-        x1 = std::max<int64_t>(x1, p.x);
-        y0 = std::min<int64_t>(y0, p.y);
-        y1 = std::max<int64_t>(y1, p.y);
-    }
-    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
-    PolygonSpans(coverage.Fine(), points, CCoverage::Add, &coverage);
-    coverage.Finish();
+    const size_t end = points.size();
+    FillContoursSmooth(view, {points, {&end, 1}}, color, mode);
 }
 
 void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -333,7 +344,12 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
 void DrawPolylineSmooth(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
                         BlendMode mode)
 {
-    FillPolygonSmooth(view, StrokeOutline(points, stroke), color, mode);
+    thread_local COutline outline;
+    const CRect vis = view.Visible();
+    const CRect fine{FineClamped(16 * int64_t(vis.x0)), FineClamped(16 * int64_t(vis.y0)),
+                     FineClamped(16 * int64_t(vis.x1)), FineClamped(16 * int64_t(vis.y1))};
+    StrokeOutline(points, stroke, fine, outline);
+    FillContoursSmooth(view, outline.Contours(), color, mode);
 }
 
 void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CStroke& stroke,
@@ -346,7 +362,9 @@ void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32
 void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                     CColor color, BlendMode mode)
 {
-    FillPolygonSmooth(view, FrameOutline(x0, y0, x1, y1, thickness), color, mode);
+    thread_local COutline outline;
+    FrameOutline(x0, y0, x1, y1, thickness, outline);
+    FillContoursSmooth(view, outline.Contours(), color, mode);
 }
 
 void DrawCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,
