@@ -1,5 +1,6 @@
 #include "draw/Smooth.h"
 
+#include "draw/detail/PolygonRows.h"
 #include "draw/detail/ShapeSpans.h"
 #include "draw/detail/Span.h"
 #include "draw/detail/Strokes.h"
@@ -190,7 +191,15 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
         y1 = std::max<int64_t>(y1, p.y);
     }
     CCoverage coverage(view, x0, y0, x1, y1, color, mode);
-    ContourSpans(coverage.Fine(), contours, CCoverage::Add, &coverage);
+    // The scanline's runs straight into the counts, inlined.
+    struct CFineRows : CVisibleRows {
+        CCoverage* coverage;
+        void Span(int64_t y, int64_t xa, int64_t xb) const
+        {
+            if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
+        }
+    };
+    FillContourRows(CFineRows{CVisibleRows(coverage.Fine()), &coverage}, contours);
     coverage.Finish();
 }
 

@@ -4,7 +4,7 @@
 // runs handed to a function instead of drawn, for drawing that needs the
 // same sets otherwise (the anti-aliased shapes count them at 16 times the
 // resolution), and polygons made of several closed contours (strokes'
-// pieces, frames), drawn or as runs.
+// pieces, frames; PolygonRows.h has their scanline for other writers).
 
 #include "../Blend.h"
 #include "../CColor.h"
@@ -38,5 +38,4 @@ struct CContours {
     std::span<const CPoint> points;
     std::span<const size_t> ends;  // ascending, the last points.size()
 };
-void ContourSpans(const CRect& visible, CContours contours, SpanSink sink, void* context);
 void FillContours(const CView& view, CContours contours, CColor color, BlendMode mode);
