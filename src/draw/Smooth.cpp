@@ -6,6 +6,7 @@
 #include "draw/detail/Strokes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -41,6 +42,7 @@ public:
         fine_ = {FineClamped(16 * x0_), FineClamped(16 * y0), FineClamped(16 * x1_ + 16), FineClamped(16 * y1 + 16)};
         partial_.assign(size_t(x1_ - x0_ + 1), 0);
         full_.assign(size_t(x1_ - x0_ + 2), 0);
+        marked_.assign(size_t((x1_ - x0_) / 64 + 1), 0);
     }
 
     const CRect& Fine() const { return fine_; }
@@ -49,8 +51,7 @@ public:
     // row y wholly covered, drawn at once (for shapes counted otherwise).
     void Put(int64_t y, int64_t x, int32_t n) const
     {
-        const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
-        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : c, mode_);
+        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : Shade(n), mode_);
     }
     void PutFull(int64_t y, int64_t xa, int64_t xb) const
     {
@@ -70,23 +71,10 @@ public:
             row_ = y >> 4;
             lo_ = INT64_MAX;
             hi_ = INT64_MIN;
-            fineRow_ = kNoRow;
-            fineRows_ = 0;
-            oneRunEach_ = true;
-            innerLo_ = INT64_MIN;
-            innerHi_ = INT64_MAX;
         }
-        if (y != fineRow_) {
-            fineRow_ = y;
-            ++fineRows_;
-        } else {
-            oneRunEach_ = false;
-        }
-        // The pixels this run covers wholly.
-        innerLo_ = std::max(innerLo_, ((xa + 15) >> 4) - x0_);
-        innerHi_ = std::min(innerHi_, ((xb + 1) >> 4) - 1 - x0_);
         // The pixels at either end get their share, those between 16 each,
-        // through a difference array.
+        // through a difference array; the pixels whose counts change are
+        // marked.
         const int64_t pa = (xa >> 4) - x0_, pb = (xb >> 4) - x0_;
         if (pa == pb) {
             partial_[size_t(pa)] += int32_t(xb - xa + 1);
@@ -95,7 +83,10 @@ public:
             partial_[size_t(pb)] += int32_t((xb & 15) + 1);
             full_[size_t(pa + 1)] += 16;
             full_[size_t(pb)] -= 16;
+            Mark(pa + 1);
+            Mark(pb);
         }
+        Mark(pa);
         lo_ = std::min(lo_, pa);
         hi_ = std::max(hi_, pb);
     }
@@ -110,51 +101,61 @@ public:
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
 
-    // Draws the pixels of the current row with their coverage and clears
-    // the counts. When each of the 16 fine rows held one run, the pixels
-    // all of them cover are one span of full coverage, drawn at once
-    // without counting; the rest is counted pixel by pixel.
+    void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
+
+    // The first marked pixel from x on, or end when none is before end.
+    int64_t NextMarked(int64_t x, int64_t end) const
+    {
+        size_t w = size_t(x >> 6);
+        uint64_t bits = marked_[w] & (~uint64_t(0) << (x & 63));
+        while (bits == 0) {
+            if (int64_t(++w) << 6 >= end) return end;
+            bits = marked_[w];
+        }
+        return std::min(end, int64_t(w << 6) + std::countr_zero(bits));
+    }
+
+    // The colour with coverage n, 0 < n < 256.
+    CColor Shade(int32_t n) const
+    {
+        return CColor((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
+    }
+
+    // Draws the pixels of the current row by their counts, and clears the
+    // counts and marks. Between marked pixels the count does not change
+    // (no run starts or ends there), so each stretch between them is drawn
+    // at once: skipped at 0, one span of the colour at full coverage
+    // (joined with the full pixels either side), one span of its shade
+    // otherwise. Only the marked pixels are counted one by one.
     void Flush()
     {
         CColor* const line = view_.pixels + row_ * view_.width + x0_;
-        int32_t running = 0;
-        if (fineRows_ == 16 && oneRunEach_ && innerLo_ <= innerHi_) {
-            Count(line, lo_, innerLo_ - 1, running);
-            for (int64_t x = innerLo_; x <= innerHi_; ++x) running += full_[size_t(x)];
-            std::fill(partial_.begin() + innerLo_, partial_.begin() + innerHi_ + 1, 0);
-            std::fill(full_.begin() + innerLo_, full_.begin() + innerHi_ + 1, 0);
-            FillSpan(line + innerLo_, int32_t(innerHi_ - innerLo_ + 1), color_, mode_);
-            Count(line, innerHi_ + 1, hi_, running);
-        } else {
-            Count(line, lo_, hi_, running);
-        }
-    }
-
-    // Draws pixels first..last of the row by their counts, runs of full
-    // coverage at once, and clears their counts; running carries the
-    // difference array's sum.
-    void Count(CColor* line, int64_t first, int64_t last, int32_t& running)
-    {
-        int64_t fullFrom = -1;  // start of the current run of full pixels
-        for (int64_t x = first; x <= last; ++x) {
-            running += full_[size_t(x)];
-            const int32_t n = partial_[size_t(x)] + running;
-            partial_[size_t(x)] = 0;
-            full_[size_t(x)] = 0;
+        int32_t running = 0;     // the difference array's sum
+        int64_t fullFrom = -1;   // start of the current run of full pixels
+        auto stretch = [&](int64_t from, int64_t to, int32_t n) {  // pixels from..to - 1 with count n
             if (n == 256) {
-                if (fullFrom < 0) fullFrom = x;
-                continue;
+                if (fullFrom < 0) fullFrom = from;
+                return;
             }
             if (fullFrom >= 0) {
-                FillSpan(line + fullFrom, int32_t(x - fullFrom), color_, mode_);
+                FillSpan(line + fullFrom, int32_t(from - fullFrom), color_, mode_);
                 fullFrom = -1;
             }
-            if (n > 0) {
-                const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
-                FillSpan(line + x, 1, c, mode_);
-            }
+            if (n > 0) FillSpan(line + from, int32_t(to - from), Shade(n), mode_);
+        };
+        const int64_t end = hi_ + 1;
+        for (int64_t x = lo_; x < end;) {
+            const int64_t next = NextMarked(x, end);
+            if (next > x) stretch(x, next, running);
+            if (next == end) break;
+            running += full_[size_t(next)];
+            stretch(next, next + 1, partial_[size_t(next)] + running);
+            partial_[size_t(next)] = 0;
+            full_[size_t(next)] = 0;
+            x = next + 1;
         }
-        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(last + 1 - fullFrom), color_, mode_);
+        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(end - fullFrom), color_, mode_);
+        std::fill(marked_.begin() + (lo_ >> 6), marked_.begin() + (hi_ >> 6) + 1, 0);
     }
 
     CView view_;
@@ -163,12 +164,8 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
-    // The fine rows of the current row, whether each held one run, and the
-    // pixels every run covered wholly.
-    int64_t fineRow_ = kNoRow, fineRows_ = 0;
-    bool oneRunEach_ = true;
-    int64_t innerLo_ = 0, innerHi_ = 0;
     std::vector<int32_t> partial_, full_;
+    std::vector<uint64_t> marked_;  // a bit per pixel
 };
 
 // round(v), halves away from 0, clamped to int32.
