@@ -40,9 +40,13 @@ public:
         // Their fine pixels, within int32 (a multiple of 16 at the low end,
         // one less at the high end, so only INT32_MAX itself is left out).
         fine_ = {FineClamped(16 * x0_), FineClamped(16 * y0), FineClamped(16 * x1_ + 16), FineClamped(16 * y1 + 16)};
-        partial_.assign(size_t(x1_ - x0_ + 1), 0);
-        full_.assign(size_t(x1_ - x0_ + 2), 0);
-        marked_.assign(size_t((x1_ - x0_) / 64 + 1), 0);
+        CCounts& counts = Counts();
+        counts.partial.assign(size_t(x1_ - x0_ + 1), 0);
+        counts.full.assign(size_t(x1_ - x0_ + 2), 0);
+        counts.marked.assign(size_t((x1_ - x0_) / 64 + 1), 0);
+        partial_ = counts.partial.data();
+        full_ = counts.full.data();
+        marked_ = counts.marked.data();
     }
 
     const CRect& Fine() const { return fine_; }
@@ -155,7 +159,7 @@ private:
             x = next + 1;
         }
         if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(end - fullFrom), color_, mode_);
-        std::fill(marked_.begin() + (lo_ >> 6), marked_.begin() + (hi_ >> 6) + 1, 0);
+        std::fill(marked_ + (lo_ >> 6), marked_ + (hi_ >> 6) + 1, 0);
     }
 
     CView view_;
@@ -164,8 +168,21 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
-    std::vector<int32_t> partial_, full_;
-    std::vector<uint64_t> marked_;  // a bit per pixel
+    // The counts, in storage kept for the thread's next shape (no shape
+    // is counted inside another), so that one no wider than an earlier
+    // one allocates nothing.
+    struct CCounts {
+        std::vector<int32_t> partial, full;
+        std::vector<uint64_t> marked;  // a bit per pixel
+    };
+    static CCounts& Counts()
+    {
+        thread_local CCounts counts;
+        return counts;
+    }
+    int32_t* partial_ = nullptr;  // the counts' rows, in Counts()
+    int32_t* full_ = nullptr;
+    uint64_t* marked_ = nullptr;
 };
 
 // round(v), halves away from 0, clamped to int32.
@@ -350,7 +367,7 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
 void DrawPolylineSmooth(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
                         BlendMode mode)
 {
-    thread_local COutline outline;
+    COutline& outline = ThreadOutline();
     const CRect vis = view.Visible();
     const CRect fine{FineClamped(16 * int64_t(vis.x0)), FineClamped(16 * int64_t(vis.y0)),
                      FineClamped(16 * int64_t(vis.x1)), FineClamped(16 * int64_t(vis.y1))};
@@ -368,7 +385,7 @@ void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32
 void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                     CColor color, BlendMode mode)
 {
-    thread_local COutline outline;
+    COutline& outline = ThreadOutline();
     FrameOutline(x0, y0, x1, y1, thickness, outline);
     FillContoursSmooth(view, outline.Contours(), color, mode);
 }

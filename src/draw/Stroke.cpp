@@ -146,6 +146,12 @@ void COutline::End(bool turn)
     ends_.push_back(points_.size());
 }
 
+COutline& ThreadOutline()
+{
+    thread_local COutline outline;
+    return outline;
+}
+
 void StrokeOutline(std::span<const CPoint> points, const CStroke& stroke, const CRect& keep, COutline& outline)
 {
     outline.Clear();
@@ -267,7 +273,7 @@ void EllipseRingSpans(const CRect& visible, int32_t x0, int32_t y0, int32_t x1, 
 void DrawThickPolyline(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
                        BlendMode mode)
 {
-    thread_local COutline outline;
+    COutline& outline = ThreadOutline();
     StrokeOutline(points, stroke, view.Visible(), outline);
     FillContours(view, outline.Contours(), color, mode);
 }
@@ -282,7 +288,7 @@ void DrawThickLine(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_
 void DrawThickRect(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                    CColor color, BlendMode mode)
 {
-    thread_local COutline outline;
+    COutline& outline = ThreadOutline();
     FrameOutline(x0, y0, x1, y1, thickness, outline);
     FillContours(view, outline.Contours(), color, mode);
 }

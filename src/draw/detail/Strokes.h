@@ -36,6 +36,10 @@ private:
     std::vector<size_t> ends_;
 };
 
+// The thread's outline, its storage kept from one stroke or frame to the
+// next (none is built inside another).
+COutline& ThreadOutline();
+
 // The pieces of the stroke of points (Stroke.h) into outline, cleared
 // first, each a contour of its own; none when nothing is drawn. Pieces
 // wholly left or right of keep's columns, or above or below its rows, are
