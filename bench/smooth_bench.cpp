@@ -102,7 +102,9 @@ void Draw(const CView& view, const Shape& s, CColor color)
     CPoint points[64];
     for (size_t i = 0; i < s.xs.size(); ++i) points[i] = {SubPixel(s.xs[i]), SubPixel(s.ys[i])};
     const std::span<const CPoint> list(points, s.xs.size());
-    if (s.width == 0) {
+    if (s.width == 0 && list.size() == 3) {
+        FillTriangleSmooth(view, list[0].x, list[0].y, list[1].x, list[1].y, list[2].x, list[2].y, color);
+    } else if (s.width == 0) {
         FillPolygonSmooth(view, list, color);
     } else {
         const CStroke stroke{SubPixel(s.width), LineCap::Round, LineJoin::Round, 4.0};

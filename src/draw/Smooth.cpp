@@ -192,6 +192,16 @@ int32_t RoundClamped(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
+struct CFineRows : CVisibleRows {
+    explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
+    CCoverage* coverage;
+    void Span(int64_t y, int64_t xa, int64_t xb) const
+    {
+        if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
+    }
+};
+
 // The contours' fill (ShapeSpans.h) on the fine grid, counted as Smooth.h
 // states.
 void FillContoursSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
@@ -205,15 +215,7 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
         y1 = std::max<int64_t>(y1, p.y);
     }
     CCoverage coverage(view, x0, y0, x1, y1, color, mode);
-    // The scanline's runs straight into the counts, inlined.
-    struct CFineRows : CVisibleRows {
-        CCoverage* coverage;
-        void Span(int64_t y, int64_t xa, int64_t xb) const
-        {
-            if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
-        }
-    };
-    FillContourRows(CFineRows{CVisibleRows(coverage.Fine()), &coverage}, contours);
+    FillContourRows(CFineRows(coverage), contours);
     coverage.Finish();
 }
 
@@ -231,8 +233,11 @@ void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor
 void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         CColor color, BlendMode mode)
 {
-    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
-    FillPolygonSmooth(view, points, color, mode);
+    // FillTriangle's rows (the polygon's set) without the edge table.
+    CCoverage coverage(view, std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
+                       std::max({y0, y1, y2}), color, mode);
+    FillTriangleRows(CFineRows(coverage), {x0, y0}, {x1, y1}, {x2, y2});
+    coverage.Finish();
 }
 
 void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Internal to the framework: the polygon scanline of FillPolygon
-// (Shapes.h), written once for the aliased fills and for the anti-aliased
-// ones' fine rows (Smooth.h), each with its own writer of runs, inlined.
+// Internal to the framework: the polygon and triangle scanlines of
+// FillPolygon and FillTriangle (Shapes.h), written once for the aliased
+// fills and for the anti-aliased ones' fine rows (Smooth.h), each with its
+// own writer of runs, inlined.
 
 #include "../CView.h"
 #include "ShapeSpans.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Coordinates are carried in 64 bits, where sums and differences of int32
@@ -232,3 +234,37 @@ void FillContourRows(const Rows& rows, CContours contours)
     }
 }
 
+// Filled triangles: FillContourRows for three points without its tables.
+// With the corners ordered by row (top, middle, bottom), every row of the
+// triangle is crossed by the long edge, top to bottom, and by one short
+// edge, top to middle above the middle corner's row and middle to bottom
+// from it on; horizontal edges cross no row. Going round the triangle the
+// long edge runs the other way to the two short ones, so the winding is
+// non-zero exactly between the two crossings: the row's run is
+// min(c) .. max(c) - 1, empty where they meet (a zero-area triangle's
+// crossings meet on every row).
+template <typename Rows>
+void FillTriangleRows(const Rows& rows, CPoint p0, CPoint p1, CPoint p2)
+{
+    if (rows.Empty()) return;
+    if (p1.y < p0.y) std::swap(p0, p1);
+    if (p2.y < p1.y) std::swap(p1, p2);
+    if (p1.y < p0.y) std::swap(p0, p1);
+    int64_t y = rows.Top(p0.y);
+    const int64_t yBottom = rows.Bottom(int64_t(p2.y) - 1);
+    if (y > yBottom) return;
+    CEdge along{p0.x, p0.y, p2.x, p2.y, 1, {}};
+    along.Start(y);
+    const auto walk = [&](CEdge&& side, int64_t last) {
+        if (y > last) return;
+        side.Start(y);
+        for (; y <= last; ++y) {
+            const int64_t a = along.cross.c, b = side.cross.c;
+            rows.Span(y, std::min(a, b), std::max(a, b) - 1);
+            along.cross.Next();
+            side.cross.Next();
+        }
+    };
+    walk(CEdge{p0.x, p0.y, p1.x, p1.y, 1, {}}, std::min<int64_t>(int64_t(p1.y) - 1, yBottom));
+    walk(CEdge{p1.x, p1.y, p2.x, p2.y, 1, {}}, yBottom);
+}
