@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
@@ -120,12 +121,36 @@ struct CActiveEdge {
 // draw a polygon itself (none does: they only record runs).
 struct CPolygonScratch {
     std::vector<CEdge> edges;
-    std::vector<CActiveEdge> active;
+    std::vector<CActiveEdge> active, merged;
 };
 inline CPolygonScratch& PolygonScratch()
 {
     thread_local CPolygonScratch scratch;
     return scratch;
+}
+
+inline bool ByCrossing(const CActiveEdge& a, const CActiveEdge& b) { return a.cross.c < b.cross.c; }
+
+// Puts the edges first..last in order of their crossings. Stepped from a
+// row in order, they are nearly in order (only edges that crossed moved),
+// which an insertion pass mends in about one comparison an edge; where
+// many moved far (a dense tangle of edges), a full sort takes over.
+inline void SortByCrossing(std::vector<CActiveEdge>::iterator first, std::vector<CActiveEdge>::iterator last)
+{
+    const ptrdiff_t n = last - first;
+    ptrdiff_t moves = 0;
+    for (ptrdiff_t i = 1; i < n; ++i)
+        if (first[i].cross.c < first[i - 1].cross.c) {
+            const CActiveEdge moving = first[i];
+            ptrdiff_t k = i;
+            for (; k > 0 && moving.cross.c < first[k - 1].cross.c; --k) first[k] = first[k - 1];
+            first[k] = moving;
+            moves += i - k;
+            if (moves > 4 * n) {
+                std::sort(first, last, ByCrossing);
+                return;
+            }
+        }
 }
 
 // The non-zero rule by scanline: on each visible row, the crossings of the
@@ -140,8 +165,9 @@ inline CPolygonScratch& PolygonScratch()
 // winds 0 around every visible centre and is left out, as are edges
 // without a visible row. The edges that are left are sorted once by their
 // first row; the active ones are kept in order of their crossings from row
-// to row, which moves them little (only where edges cross), so an
-// insertion pass keeps the order in about one comparison an edge.
+// to row (SortByCrossing), and the edges joining on a row are sorted among
+// themselves and merged in, so that many pieces starting on the rows of
+// many others (a long stroke) cost a merge, not a walk each.
 template <typename Rows>
 void FillContourRows(const Rows& rows, CContours contours)
 {
@@ -162,6 +188,7 @@ void FillContourRows(const Rows& rows, CContours contours)
     active.clear();
     edges.reserve(points.size());  // so that any polygon of as many points fits
     active.reserve(points.size());
+    scratch.merged.reserve(points.size());
     size_t begin = 0;
     for (const size_t end : contours.ends) {
         const std::span<const CPoint> contour = points.subspan(begin, end - begin);
@@ -190,7 +217,7 @@ void FillContourRows(const Rows& rows, CContours contours)
     bool ordered = true;           // the active edges' crossings in order
     for (int64_t y = yTop; y <= yBottom; ++y) {
         // Edges that ended above this row leave, those that begin on it (or
-        // above the first visible row) join, each in its place by crossing.
+        // above the first visible row) join, in their places by crossing.
         if (y >= firstEnd) {
             size_t kept = 0;
             firstEnd = INT64_MAX;
@@ -202,24 +229,28 @@ void FillContourRows(const Rows& rows, CContours contours)
                 }
             active.resize(kept);
         }
+        const size_t stepped = active.size();
         for (; next < edges.size() && edges[next].yt <= y; ++next) {
             CEdge& e = edges[next];
             e.Start(y);
             active.push_back({e.cross, e.yb, e.dir});
             firstEnd = std::min(firstEnd, e.yb);
-            ordered = false;
         }
-        if (!ordered)
-            for (size_t i = 1; i < active.size(); ++i)
-                if (active[i].cross.c < active[i - 1].cross.c) {
-                    const CActiveEdge moving = active[i];
-                    size_t k = i;
-                    for (; k > 0 && moving.cross.c < active[k - 1].cross.c; --k) active[k] = active[k - 1];
-                    active[k] = moving;
-                }
+        if (!ordered) SortByCrossing(active.begin(), active.begin() + ptrdiff_t(stepped));
+        if (stepped < active.size()) {
+            // The joining edges sorted among themselves, then merged in.
+            SortByCrossing(active.begin() + ptrdiff_t(stepped), active.end());
+            if (stepped > 0 && active[stepped].cross.c < active[stepped - 1].cross.c) {
+                std::vector<CActiveEdge>& merged = scratch.merged;
+                merged.clear();
+                std::merge(active.begin(), active.begin() + ptrdiff_t(stepped), active.begin() + ptrdiff_t(stepped),
+                           active.end(), std::back_inserter(merged), ByCrossing);
+                active.swap(merged);
+            }
+        }
         // The runs; in the same pass each edge steps to the next row, noting
         // whether the crossings stay in order there (removing edges keeps
-        // the order, adding them does not).
+        // the order; joining ones are merged in above).
         int64_t winding = 0, start = 0, previous = INT64_MIN;
         ordered = true;
         for (CActiveEdge& e : active) {
