@@ -1,5 +1,6 @@
 #include "draw/Shapes.h"
 
+#include "draw/detail/PolygonRows.h"
 #include "draw/detail/ShapeSpans.h"
 #include "draw/detail/Span.h"
 
@@ -17,31 +18,25 @@
 
 namespace {
 
-__extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
 
 // The visible rectangle, clipped once per call, and the writes into it, or
 // the runs handed to a sink instead (ShapeSpans.h).
-class CRows {
+class CRows : public CVisibleRows {
 public:
     CRows(const CView& view, CColor color, BlendMode mode)
-        : vis_(view.Visible()), pixels_(view.pixels), width_(view.width), fill_(color, mode)
+        : CVisibleRows(view.Visible()), pixels_(view.pixels), width_(view.width), fill_(color, mode)
     {
     }
     CRows(const CRect& visible, SpanSink sink, void* context)
-        : vis_(visible), pixels_(nullptr), width_(0), fill_(CColor(), BlendMode::Mask), sink_(sink), context_(context)
+        : CVisibleRows(visible), pixels_(nullptr), width_(0), fill_(CColor(), BlendMode::Mask), sink_(sink),
+          context_(context)
     {
     }
-    bool Empty() const { return vis_.Empty(); }
-    // Rows first..last (inclusive) narrowed to the visible ones.
-    int64_t Top(int64_t first) const { return std::max<int64_t>(first, vis_.y0); }
-    int64_t Bottom(int64_t last) const { return std::min<int64_t>(last, int64_t(vis_.y1) - 1); }
     // Columns xa..xb (inclusive) of visible row y.
     void Span(int64_t y, int64_t xa, int64_t xb) const
     {
-        xa = std::max<int64_t>(xa, vis_.x0);
-        xb = std::min<int64_t>(xb, int64_t(vis_.x1) - 1);
-        if (xa > xb) return;
+        if (!Clip(xa, xb)) return;
         if (sink_ != nullptr) {
             sink_(context_, y, xa, xb);
             return;
@@ -50,7 +45,6 @@ public:
     }
 
 private:
-    CRect vis_;
     CColor* pixels_;
     ptrdiff_t width_;
     CSpanFill fill_;  // the colour and mode, made ready once per call
@@ -76,49 +70,6 @@ uint64_t ISqrt(uint64_t n)
     }
     return root;
 }
-
-// ceil(n / d) for d > 0 (the quotient truncates towards zero), in 64-bit
-// division when both fit, which is most calls and several times quicker.
-Int128 CeilDiv(Int128 n, Int128 d)
-{
-    if (n == Int128(int64_t(n)) && d == Int128(int64_t(d))) {
-        const int64_t n64 = int64_t(n), d64 = int64_t(d);
-        return n64 / d64 + (n64 % d64 > 0 ? 1 : 0);
-    }
-    const Int128 q = n / d;
-    return q + (n % d > 0 ? 1 : 0);
-}
-
-// c = ceil(n / d) for n = n0, n0 + step, n0 + 2 step, ... with d > 0, one
-// term per Next. With step = q * d + r (0 <= r < d) and e = c * d - n kept
-// in [0, d), each step is c += q, e -= r, and one carry when e drops below
-// 0: that keeps c exact in 64-bit adds. The caller ensures c fits 64 bits.
-struct CCeilSteps {
-    int64_t c = 0, e = 0, d = 1, q = 0, r = 0;
-
-    CCeilSteps() = default;
-    CCeilSteps(Int128 n0, int64_t step, int64_t d_) : d(d_)
-    {
-        const Int128 c0 = CeilDiv(n0, d);
-        c = int64_t(c0);
-        e = int64_t(c0 * d - n0);
-        q = step / d;
-        r = step % d;
-        if (r < 0) {
-            r += d;
-            --q;
-        }
-    }
-    // Without a branch: the carry's direction is as good as random from
-    // one step to the next for most slopes.
-    void Next()
-    {
-        e -= r;
-        const int64_t borrow = e >> 63;  // -1 when e < 0, else 0
-        e += d & borrow;
-        c += q - borrow;
-    }
-};
 
 // Ellipses and circles.
 
@@ -359,165 +310,6 @@ private:
     CCeilSteps steps_;
 };
 
-// Filled polygons.
-
-// One non-horizontal edge, oriented downwards from (xt, yt) to (xb, yb),
-// with the direction it was given in (+1 down, -1 up). On row y, yt <= y <
-// yb, it crosses the centre line y + 1/2 at
-//   X = xt + (xb - xt) (y + 1/2 - yt) / (yb - yt),
-// and the centres x + 1/2 at or right of X are x >= c = ceil(X - 1/2)
-//   = ceil(((2 xt - 1) dy + dx (2 (y - yt) + 1)) / 2dy),
-// dx = xb - xt, dy = yb - yt: a ceiling that grows by 2dx per row.
-struct CEdge {
-    int64_t xt, yt, xb, yb;
-    int dir;
-    CCeilSteps cross;
-
-    void Start(int64_t y)
-    {
-        const int64_t dx = xb - xt, dy = yb - yt;
-        cross = CCeilSteps(Int128(2 * xt - 1) * dy + Int128(dx) * (2 * (y - yt) + 1), 2 * dx, 2 * dy);
-    }
-};
-
-// An edge that crosses the current row: its crossing's ceiling, the row
-// below its last, and its direction.
-struct CActiveEdge {
-    CCeilSteps cross;
-    int64_t yEnd;
-    int dir;
-};
-
-// Per-thread tables for FillPolygonRows, kept between calls so that a
-// polygon no larger than an earlier one allocates nothing. No sink may
-// draw a polygon itself (none does: they only record runs).
-struct CPolygonScratch {
-    std::vector<CEdge> edges;
-    std::vector<CActiveEdge> active;
-};
-
-// The non-zero rule by scanline: on each visible row, the crossings of the
-// edges that span it, in order; pixel x's winding number is the sum of the
-// directions of the crossings with c <= x (the centre at or right of the
-// edge, as the nudge to the right in Shapes.h puts it), so the runs where
-// the running sum is not 0 are drawn, each once. Centres lie on half rows
-// and vertices on whole ones, so no edge starts or ends on a centre line.
-// The edges that reach the visible rows are sorted once by their first
-// row; the active ones are kept in order of their crossings from row to
-// row, which moves them little (only where edges cross), so an insertion
-// pass keeps the order in about one comparison an edge.
-void FillPolygonRows(const CRows& rows, std::span<const CPoint> points)
-{
-    if (rows.Empty() || points.size() < 3) return;
-    int64_t yMin = points[0].y, yMax = points[0].y;
-    for (const CPoint p : points) {
-        yMin = std::min<int64_t>(yMin, p.y);
-        yMax = std::max<int64_t>(yMax, p.y);
-    }
-    const int64_t yTop = rows.Top(yMin), yBottom = rows.Bottom(yMax - 1);
-    if (yTop > yBottom) return;
-
-    thread_local CPolygonScratch scratch;
-    std::vector<CEdge>& edges = scratch.edges;
-    std::vector<CActiveEdge>& active = scratch.active;
-    edges.clear();
-    active.clear();
-    edges.reserve(points.size());  // so that any polygon of as many points fits
-    active.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CPoint p = points[i], q = points[i + 1 < points.size() ? i + 1 : 0];
-        // Only edges with a row among the visible ones: yt <= yBottom, yb > yTop.
-        if (p.y < q.y) {
-            if (p.y <= yBottom && q.y > yTop) edges.push_back({p.x, p.y, q.x, q.y, 1, {}});
-        } else if (p.y > q.y) {
-            if (q.y <= yBottom && p.y > yTop) edges.push_back({q.x, q.y, p.x, p.y, -1, {}});
-        }
-    }
-    std::sort(edges.begin(), edges.end(), [](const CEdge& a, const CEdge& b) { return a.yt < b.yt; });
-
-    size_t next = 0;
-    int64_t firstEnd = INT64_MAX;  // the first row below an active edge's last
-    bool ordered = true;           // the active edges' crossings in order
-    for (int64_t y = yTop; y <= yBottom; ++y) {
-        // Edges that ended above this row leave, those that begin on it (or
-        // above the first visible row) join, each in its place by crossing.
-        if (y >= firstEnd) {
-            size_t kept = 0;
-            firstEnd = INT64_MAX;
-            for (size_t i = 0; i < active.size(); ++i)
-                if (active[i].yEnd > y) {
-                    firstEnd = std::min(firstEnd, active[i].yEnd);
-                    if (kept != i) active[kept] = active[i];
-                    ++kept;
-                }
-            active.resize(kept);
-        }
-        for (; next < edges.size() && edges[next].yt <= y; ++next) {
-            CEdge& e = edges[next];
-            e.Start(y);
-            active.push_back({e.cross, e.yb, e.dir});
-            firstEnd = std::min(firstEnd, e.yb);
-            ordered = false;
-        }
-        if (!ordered)
-            for (size_t i = 1; i < active.size(); ++i)
-                if (active[i].cross.c < active[i - 1].cross.c) {
-                    const CActiveEdge moving = active[i];
-                    size_t k = i;
-                    for (; k > 0 && moving.cross.c < active[k - 1].cross.c; --k) active[k] = active[k - 1];
-                    active[k] = moving;
-                }
-        // The runs; in the same pass each edge steps to the next row, noting
-        // whether the crossings stay in order there (removing edges keeps
-        // the order, adding them does not).
-        int64_t winding = 0, start = 0, previous = INT64_MIN;
-        ordered = true;
-        for (CActiveEdge& e : active) {
-            const int64_t before = winding, c = e.cross.c;
-            winding += e.dir;
-            e.cross.Next();
-            ordered &= previous <= e.cross.c;
-            previous = e.cross.c;
-            if (before == 0) start = c;
-            else if (winding == 0) rows.Span(y, start, c - 1);
-        }
-    }
-}
-
-// Filled triangles: FillPolygonRows for three points without its tables.
-// With the corners ordered by row (top, middle, bottom), every row of the
-// triangle is crossed by the long edge, top to bottom, and by one short
-// edge, top to middle above the middle corner's row and middle to bottom
-// from it on; horizontal edges cross no row. Going round the triangle the
-// long edge runs the other way to the two short ones, so the winding is
-// non-zero exactly between the two crossings: the row's run is
-// min(c) .. max(c) - 1, empty where they meet (a zero-area triangle's
-// crossings meet on every row).
-void FillTriangleRows(const CRows& rows, CPoint p0, CPoint p1, CPoint p2)
-{
-    if (rows.Empty()) return;
-    if (p1.y < p0.y) std::swap(p0, p1);
-    if (p2.y < p1.y) std::swap(p1, p2);
-    if (p1.y < p0.y) std::swap(p0, p1);
-    int64_t y = rows.Top(p0.y);
-    const int64_t yBottom = rows.Bottom(int64_t(p2.y) - 1);
-    if (y > yBottom) return;
-    CEdge along{p0.x, p0.y, p2.x, p2.y, 1, {}};
-    along.Start(y);
-    const auto walk = [&](CEdge&& side, int64_t last) {
-        if (y > last) return;
-        side.Start(y);
-        for (; y <= last; ++y) {
-            const int64_t a = along.cross.c, b = side.cross.c;
-            rows.Span(y, std::min(a, b), std::max(a, b) - 1);
-            along.cross.Next();
-            side.cross.Next();
-        }
-    };
-    walk(CEdge{p0.x, p0.y, p1.x, p1.y, 1, {}}, std::min<int64_t>(int64_t(p1.y) - 1, yBottom));
-    walk(CEdge{p1.x, p1.y, p2.x, p2.y, 1, {}}, yBottom);
-}
-
 }  // namespace
 
 void DrawCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
@@ -592,13 +384,23 @@ void FillTriangle(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 void FillPolygon(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
 {
-    FillPolygonRows(CRows(view, color, mode), points);
+    if (points.size() < 3) return;
+    const size_t end = points.size();
+    FillContourRows(CRows(view, color, mode), {points, {&end, 1}});
+}
+
+void FillContours(const CView& view, CContours contours, CColor color, BlendMode mode)
+{
+    FillContourRows(CRows(view, color, mode), contours);
 }
 
 void PolygonSpans(const CRect& visible, std::span<const CPoint> points, SpanSink sink, void* context)
 {
-    FillPolygonRows(CRows(visible, sink, context), points);
+    if (points.size() < 3) return;
+    const size_t end = points.size();
+    FillContourRows(CRows(visible, sink, context), {points, {&end, 1}});
 }
+
 
 void CircleSpans(const CRect& visible, int32_t cx, int32_t cy, int32_t radius, SpanSink sink, void* context)
 {

@@ -1,10 +1,12 @@
 #include "draw/Smooth.h"
 
+#include "draw/detail/PolygonRows.h"
 #include "draw/detail/ShapeSpans.h"
 #include "draw/detail/Span.h"
 #include "draw/detail/Strokes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -16,6 +18,9 @@ namespace {
 typedef int32_t CLanes __attribute__((vector_size(64)));
 typedef int32_t CHalf8 __attribute__((vector_size(32)));
 typedef int32_t CHalf4 __attribute__((vector_size(16)));
+
+// Fine coordinate v clamped to int32.
+int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Counts a shape's fine pixels pixel by pixel, one pixel row at a time, and
 // draws each row once its 16 fine rows are in.
@@ -34,10 +39,14 @@ public:
         if (x0_ > x1_ || y0 > y1) return;
         // Their fine pixels, within int32 (a multiple of 16 at the low end,
         // one less at the high end, so only INT32_MAX itself is left out).
-        auto fine = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-        fine_ = {fine(16 * x0_), fine(16 * y0), fine(16 * x1_ + 16), fine(16 * y1 + 16)};
-        partial_.assign(size_t(x1_ - x0_ + 1), 0);
-        full_.assign(size_t(x1_ - x0_ + 2), 0);
+        fine_ = {FineClamped(16 * x0_), FineClamped(16 * y0), FineClamped(16 * x1_ + 16), FineClamped(16 * y1 + 16)};
+        CCounts& counts = Counts();
+        counts.partial.assign(size_t(x1_ - x0_ + 1), 0);
+        counts.full.assign(size_t(x1_ - x0_ + 2), 0);
+        counts.marked.assign(size_t((x1_ - x0_) / 64 + 1), 0);
+        partial_ = counts.partial.data();
+        full_ = counts.full.data();
+        marked_ = counts.marked.data();
     }
 
     const CRect& Fine() const { return fine_; }
@@ -46,8 +55,7 @@ public:
     // row y wholly covered, drawn at once (for shapes counted otherwise).
     void Put(int64_t y, int64_t x, int32_t n) const
     {
-        const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
-        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : c, mode_);
+        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : Shade(n), mode_);
     }
     void PutFull(int64_t y, int64_t xa, int64_t xb) const
     {
@@ -67,23 +75,10 @@ public:
             row_ = y >> 4;
             lo_ = INT64_MAX;
             hi_ = INT64_MIN;
-            fineRow_ = kNoRow;
-            fineRows_ = 0;
-            oneRunEach_ = true;
-            innerLo_ = INT64_MIN;
-            innerHi_ = INT64_MAX;
         }
-        if (y != fineRow_) {
-            fineRow_ = y;
-            ++fineRows_;
-        } else {
-            oneRunEach_ = false;
-        }
-        // The pixels this run covers wholly.
-        innerLo_ = std::max(innerLo_, ((xa + 15) >> 4) - x0_);
-        innerHi_ = std::min(innerHi_, ((xb + 1) >> 4) - 1 - x0_);
         // The pixels at either end get their share, those between 16 each,
-        // through a difference array.
+        // through a difference array; the pixels whose counts change are
+        // marked.
         const int64_t pa = (xa >> 4) - x0_, pb = (xb >> 4) - x0_;
         if (pa == pb) {
             partial_[size_t(pa)] += int32_t(xb - xa + 1);
@@ -92,7 +87,10 @@ public:
             partial_[size_t(pb)] += int32_t((xb & 15) + 1);
             full_[size_t(pa + 1)] += 16;
             full_[size_t(pb)] -= 16;
+            Mark(pa + 1);
+            Mark(pb);
         }
+        Mark(pa);
         lo_ = std::min(lo_, pa);
         hi_ = std::max(hi_, pb);
     }
@@ -107,51 +105,61 @@ public:
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
 
-    // Draws the pixels of the current row with their coverage and clears
-    // the counts. When each of the 16 fine rows held one run, the pixels
-    // all of them cover are one span of full coverage, drawn at once
-    // without counting; the rest is counted pixel by pixel.
+    void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
+
+    // The first marked pixel from x on, or end when none is before end.
+    int64_t NextMarked(int64_t x, int64_t end) const
+    {
+        size_t w = size_t(x >> 6);
+        uint64_t bits = marked_[w] & (~uint64_t(0) << (x & 63));
+        while (bits == 0) {
+            if (int64_t(++w) << 6 >= end) return end;
+            bits = marked_[w];
+        }
+        return std::min(end, int64_t(w << 6) + std::countr_zero(bits));
+    }
+
+    // The colour with coverage n, 0 < n < 256.
+    CColor Shade(int32_t n) const
+    {
+        return CColor((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
+    }
+
+    // Draws the pixels of the current row by their counts, and clears the
+    // counts and marks. Between marked pixels the count does not change
+    // (no run starts or ends there), so each stretch between them is drawn
+    // at once: skipped at 0, one span of the colour at full coverage
+    // (joined with the full pixels either side), one span of its shade
+    // otherwise. Only the marked pixels are counted one by one.
     void Flush()
     {
         CColor* const line = view_.pixels + row_ * view_.width + x0_;
-        int32_t running = 0;
-        if (fineRows_ == 16 && oneRunEach_ && innerLo_ <= innerHi_) {
-            Count(line, lo_, innerLo_ - 1, running);
-            for (int64_t x = innerLo_; x <= innerHi_; ++x) running += full_[size_t(x)];
-            std::fill(partial_.begin() + innerLo_, partial_.begin() + innerHi_ + 1, 0);
-            std::fill(full_.begin() + innerLo_, full_.begin() + innerHi_ + 1, 0);
-            FillSpan(line + innerLo_, int32_t(innerHi_ - innerLo_ + 1), color_, mode_);
-            Count(line, innerHi_ + 1, hi_, running);
-        } else {
-            Count(line, lo_, hi_, running);
-        }
-    }
-
-    // Draws pixels first..last of the row by their counts, runs of full
-    // coverage at once, and clears their counts; running carries the
-    // difference array's sum.
-    void Count(CColor* line, int64_t first, int64_t last, int32_t& running)
-    {
-        int64_t fullFrom = -1;  // start of the current run of full pixels
-        for (int64_t x = first; x <= last; ++x) {
-            running += full_[size_t(x)];
-            const int32_t n = partial_[size_t(x)] + running;
-            partial_[size_t(x)] = 0;
-            full_[size_t(x)] = 0;
+        int32_t running = 0;     // the difference array's sum
+        int64_t fullFrom = -1;   // start of the current run of full pixels
+        auto stretch = [&](int64_t from, int64_t to, int32_t n) {  // pixels from..to - 1 with count n
             if (n == 256) {
-                if (fullFrom < 0) fullFrom = x;
-                continue;
+                if (fullFrom < 0) fullFrom = from;
+                return;
             }
             if (fullFrom >= 0) {
-                FillSpan(line + fullFrom, int32_t(x - fullFrom), color_, mode_);
+                FillSpan(line + fullFrom, int32_t(from - fullFrom), color_, mode_);
                 fullFrom = -1;
             }
-            if (n > 0) {
-                const CColor c((color_.packed & 0x00FFFFFFu) | ((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8) << 24);
-                FillSpan(line + x, 1, c, mode_);
-            }
+            if (n > 0) FillSpan(line + from, int32_t(to - from), Shade(n), mode_);
+        };
+        const int64_t end = hi_ + 1;
+        for (int64_t x = lo_; x < end;) {
+            const int64_t next = NextMarked(x, end);
+            if (next > x) stretch(x, next, running);
+            if (next == end) break;
+            running += full_[size_t(next)];
+            stretch(next, next + 1, partial_[size_t(next)] + running);
+            partial_[size_t(next)] = 0;
+            full_[size_t(next)] = 0;
+            x = next + 1;
         }
-        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(last + 1 - fullFrom), color_, mode_);
+        if (fullFrom >= 0) FillSpan(line + fullFrom, int32_t(end - fullFrom), color_, mode_);
+        std::fill(marked_ + (lo_ >> 6), marked_ + (hi_ >> 6) + 1, 0);
     }
 
     CView view_;
@@ -160,12 +168,21 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
-    // The fine rows of the current row, whether each held one run, and the
-    // pixels every run covered wholly.
-    int64_t fineRow_ = kNoRow, fineRows_ = 0;
-    bool oneRunEach_ = true;
-    int64_t innerLo_ = 0, innerHi_ = 0;
-    std::vector<int32_t> partial_, full_;
+    // The counts, in storage kept for the thread's next shape (no shape
+    // is counted inside another), so that one no wider than an earlier
+    // one allocates nothing.
+    struct CCounts {
+        std::vector<int32_t> partial, full;
+        std::vector<uint64_t> marked;  // a bit per pixel
+    };
+    static CCounts& Counts()
+    {
+        thread_local CCounts counts;
+        return counts;
+    }
+    int32_t* partial_ = nullptr;  // the counts' rows, in Counts()
+    int32_t* full_ = nullptr;
+    uint64_t* marked_ = nullptr;
 };
 
 // round(v), halves away from 0, clamped to int32.
@@ -175,6 +192,33 @@ int32_t RoundClamped(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
+struct CFineRows : CVisibleRows {
+    explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
+    CCoverage* coverage;
+    void Span(int64_t y, int64_t xa, int64_t xb) const
+    {
+        if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
+    }
+};
+
+// The contours' fill (ShapeSpans.h) on the fine grid, counted as Smooth.h
+// states.
+void FillContoursSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
+{
+    if (contours.points.empty()) return;
+    int64_t x0 = contours.points[0].x, y0 = contours.points[0].y, x1 = x0, y1 = y0;
+    for (const CPoint p : contours.points) {
+        x0 = std::min<int64_t>(x0, p.x);
+        x1 = std::max<int64_t>(x1, p.x);
+        y0 = std::min<int64_t>(y0, p.y);
+        y1 = std::max<int64_t>(y1, p.y);
+    }
+    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    FillContourRows(CFineRows(coverage), contours);
+    coverage.Finish();
+}
+
 }  // namespace
 
 int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
@@ -182,23 +226,18 @@ int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
 void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
 {
     if (points.size() < 3) return;
-    int64_t x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
-    for (const CPoint p : points) {
-        x0 = std::min<int64_t>(x0, p.x);
-        x1 = std::max<int64_t>(x1, p.x);
-        y0 = std::min<int64_t>(y0, p.y);
-        y1 = std::max<int64_t>(y1, p.y);
-    }
-    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
-    PolygonSpans(coverage.Fine(), points, CCoverage::Add, &coverage);
-    coverage.Finish();
+    const size_t end = points.size();
+    FillContoursSmooth(view, {points, {&end, 1}}, color, mode);
 }
 
 void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         CColor color, BlendMode mode)
 {
-    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
-    FillPolygonSmooth(view, points, color, mode);
+    // FillTriangle's rows (the polygon's set) without the edge table.
+    CCoverage coverage(view, std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
+                       std::max({y0, y1, y2}), color, mode);
+    FillTriangleRows(CFineRows(coverage), {x0, y0}, {x1, y1}, {x2, y2});
+    coverage.Finish();
 }
 
 void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
@@ -333,7 +372,12 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
 void DrawPolylineSmooth(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
                         BlendMode mode)
 {
-    FillPolygonSmooth(view, StrokeOutline(points, stroke), color, mode);
+    COutline& outline = ThreadOutline();
+    const CRect vis = view.Visible();
+    const CRect fine{FineClamped(16 * int64_t(vis.x0)), FineClamped(16 * int64_t(vis.y0)),
+                     FineClamped(16 * int64_t(vis.x1)), FineClamped(16 * int64_t(vis.y1))};
+    StrokeOutline(points, stroke, fine, outline);
+    FillContoursSmooth(view, outline.Contours(), color, mode);
 }
 
 void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CStroke& stroke,
@@ -346,7 +390,9 @@ void DrawLineSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32
 void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                     CColor color, BlendMode mode)
 {
-    FillPolygonSmooth(view, FrameOutline(x0, y0, x1, y1, thickness), color, mode);
+    COutline& outline = ThreadOutline();
+    FrameOutline(x0, y0, x1, y1, thickness, outline);
+    FillContoursSmooth(view, outline.Contours(), color, mode);
 }
 
 void DrawCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,

@@ -64,7 +64,10 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
 // Thick lines and outlines (Stroke.h) on the fine grid: the same sets
 // with every argument in sixteenths (stroke.width too), counted as above.
 // DrawPolylineSmooth is DrawThickPolyline's point list filled by
-// FillPolygonSmooth, and DrawLineSmooth the polyline of two points;
+// FillPolygonSmooth, at DrawThickPolyline's cost (its pieces filled
+// together as separate polygons, those wholly outside the visible part
+// not built), 16 fine rows a visible row; DrawLineSmooth is the polyline
+// of two points;
 // DrawRectSmooth, DrawCircleSmooth and DrawEllipseSmooth are DrawThickRect's,
 // DrawThickCircle's and DrawThickEllipse's sets (frame, ring) on the fine
 // grid.

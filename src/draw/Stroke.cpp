@@ -27,61 +27,46 @@ int32_t Round(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
-// The pieces of a stroke, each a polygon in one winding order, joined into
-// one list: the first piece, back to its first point, then each further
-// piece and back to the first piece's first point; the edges there and
-// back cancel under the non-zero rule.
-class COutline {
+// Puts each corner of a piece into the outline, rounded as Stroke.h states.
+void Put(COutline& outline, CVec c) { outline.Put({Round(c.x), Round(c.y)}); }
+void Piece(COutline& outline, std::initializer_list<CVec> corners)
+{
+    for (const CVec& c : corners) Put(outline, c);
+    outline.End(true);
+}
+
+// The discs of radius h as Stroke.h states their polygon: the corners'
+// cosines and sines, the same for every disc of a stroke, found once.
+class CDiscs {
 public:
-    void Add(std::initializer_list<CVec> corners) { Add(std::vector<CVec>(corners)); }
-    void Add(const std::vector<CVec>& corners)
+    explicit CDiscs(double h) : h_(h) { unit_.clear(); }
+    // The disc about p.
+    void Put(COutline& outline, CVec p)
     {
-        std::vector<CPoint> piece;
-        piece.reserve(corners.size());
-        for (const CVec& c : corners) piece.push_back({Round(c.x), Round(c.y)});
-        // Twice the signed area (products of int32 values, summed in 128
-        // bits).
-        Int128 area = 0;
-        for (size_t i = 0; i < piece.size(); ++i) {
-            const CPoint p = piece[i], q = piece[(i + 1) % piece.size()];
-            area += Int128(p.x) * q.y - Int128(q.x) * p.y;
-        }
-        if (area == 0) return;
-        if (area < 0) std::reverse(piece.begin(), piece.end());
-        if (points_.empty()) {
-            points_ = piece;
-            points_.push_back(piece[0]);
-            return;
-        }
-        const CPoint home = points_[0];
-        points_.insert(points_.end(), piece.begin(), piece.end());
-        points_.push_back(piece[0]);
-        points_.push_back(home);
+        if (unit_.empty()) Prepare();
+        for (const CVec& u : unit_) ::Put(outline, {p.x + h_ * u.x, p.y + h_ * u.y});
+        outline.End(true);
     }
-    std::vector<CPoint> Take() { return std::move(points_); }
 
 private:
-    std::vector<CPoint> points_;
-};
+    void Prepare()
+    {
+        int n = 8;
+        while (n < 1024) {
+            double s, c;
+            SinCos(std::numbers::pi / n, s, c);
+            if (h_ * (1 - c) <= 0.25) break;
+            n *= 2;
+        }
+        unit_.resize(size_t(n));
+        for (int k = 0; k < n; ++k) SinCos(2 * std::numbers::pi * k / n, unit_[size_t(k)].y, unit_[size_t(k)].x);
+    }
 
-// The disc of radius h about p as Stroke.h states its polygon.
-std::vector<CVec> Disc(CVec p, double h)
-{
-    int n = 8;
-    while (n < 1024) {
-        double s, c;
-        SinCos(std::numbers::pi / n, s, c);
-        if (h * (1 - c) <= 0.25) break;
-        n *= 2;
-    }
-    std::vector<CVec> corners(size_t(n), CVec{});
-    for (int k = 0; k < n; ++k) {
-        double s, c;
-        SinCos(2 * std::numbers::pi * k / n, s, c);
-        corners[size_t(k)] = {p.x + h * c, p.y + h * s};
-    }
-    return corners;
-}
+    double h_;
+    // Storage kept for the thread's next stroke.
+    static thread_local std::vector<CVec> unit_;
+};
+thread_local std::vector<CVec> CDiscs::unit_;
 
 // The runs of an outer shape minus an inner one: the inner runs are kept
 // by row first, then each outer run goes to the sink with the inner run of
@@ -140,40 +125,87 @@ struct CPaint {
 
 }  // namespace
 
-std::vector<CPoint> StrokeOutline(std::span<const CPoint> points, const CStroke& stroke)
+void COutline::End(bool turn)
 {
-    if (stroke.width < 1) return {};
-    std::vector<CVec> p;
+    const size_t start = ends_.empty() ? 0 : ends_.back();
+    const std::span<CPoint> piece(points_.data() + start, points_.size() - start);
+    if (turn) {
+        // Twice the signed area (products of int32 values, summed in 128
+        // bits).
+        Int128 area = 0;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const CPoint p = piece[i], q = piece[i + 1 < piece.size() ? i + 1 : 0];
+            area += Int128(p.x) * q.y - Int128(q.x) * p.y;
+        }
+        if (area == 0) {
+            points_.resize(start);
+            return;
+        }
+        if (area < 0) std::reverse(piece.begin(), piece.end());
+    }
+    ends_.push_back(points_.size());
+}
+
+COutline& ThreadOutline()
+{
+    thread_local COutline outline;
+    return outline;
+}
+
+void StrokeOutline(std::span<const CPoint> points, const CStroke& stroke, const CRect& keep, COutline& outline)
+{
+    outline.Clear();
+    if (stroke.width < 1) return;
+    // The distinct points, in storage kept for the thread's next stroke.
+    thread_local std::vector<CVec> p;
+    p.clear();
     for (const CPoint q : points)
         if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back({double(q.x), double(q.y)});
-    if (p.size() < 2) return {};
+    if (p.size() < 2) return;
     const double h = stroke.width / 2.0;
+    CDiscs discs(h);
+    // Whether a piece whose corners lie within margin of the box lo..hi
+    // before rounding (so within margin + 1/2 after it) is wholly left of,
+    // right of, above or below keep; such a piece is not built. A
+    // segment's corners lie within h sqrt(2) of its ends (square caps
+    // included), a disc's or bevel's within h of its centre, a miter's tip
+    // within miterLimit h (an infinite limit never lets its joins go).
+    auto outside = [&](CVec lo, CVec hi, double margin) {
+        margin += 1;
+        return hi.x + margin <= keep.x0 || lo.x - margin >= keep.x1 || hi.y + margin <= keep.y0 ||
+               lo.y - margin >= keep.y1;
+    };
+    const double segmentMargin = 1.5 * h;
+    const double joinMargin = (stroke.join == LineJoin::Miter && stroke.miterLimit > 1 ? stroke.miterLimit : 1) * 1.5 * h;
     auto unit = [](CVec a, CVec b) {
         const double dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
         return CVec{dx / length, dy / length};
     };
-    COutline outline;
     const size_t last = p.size() - 1;
     for (size_t i = 0; i < last; ++i) {
+        const CVec lo{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y)};
+        const CVec hi{std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
+        if (outside(lo, hi, segmentMargin)) continue;
         const CVec d = unit(p[i], p[i + 1]), n{-d.y * h, d.x * h};
         CVec a = p[i], b = p[i + 1];
         if (stroke.cap == LineCap::Square) {
             if (i == 0) a = {a.x - d.x * h, a.y - d.y * h};
             if (i + 1 == last) b = {b.x + d.x * h, b.y + d.y * h};
         }
-        outline.Add({{a.x + n.x, a.y + n.y}, {a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}});
+        Piece(outline, {{a.x + n.x, a.y + n.y}, {a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}});
     }
     if (stroke.cap == LineCap::Round) {
-        outline.Add(Disc(p[0], h));
-        outline.Add(Disc(p[last], h));
+        if (!outside(p[0], p[0], h)) discs.Put(outline, p[0]);
+        if (!outside(p[last], p[last], h)) discs.Put(outline, p[last]);
     }
     for (size_t i = 1; i < last; ++i) {
+        if (outside(p[i], p[i], joinMargin)) continue;
         const CVec before = unit(p[i - 1], p[i]), after = unit(p[i], p[i + 1]);
         const double cross = before.x * after.y - before.y * after.x;
         const double dot = before.x * after.x + before.y * after.y;
         if (cross == 0 && dot > 0) continue;  // straight on
         if (stroke.join == LineJoin::Round) {
-            outline.Add(Disc(p[i], h));
+            discs.Put(outline, p[i]);
             continue;
         }
         const double o = cross > 0 ? -1 : 1;
@@ -185,30 +217,30 @@ std::vector<CPoint> StrokeOutline(std::span<const CPoint> points, const CStroke&
         if (stroke.join == LineJoin::Miter && 1 + cosTurn > 0 &&
             std::sqrt(2 / (1 + cosTurn)) <= stroke.miterLimit) {
             const CVec tip{c.x + (nb.x + na.x) / (1 + cosTurn), c.y + (nb.y + na.y) / (1 + cosTurn)};
-            outline.Add({c, eb, tip, ea});
+            Piece(outline, {c, eb, tip, ea});
         } else {
-            outline.Add({c, eb, ea});
+            Piece(outline, {c, eb, ea});
         }
     }
-    return outline.Take();
 }
 
-std::vector<CPoint> FrameOutline(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness)
+void FrameOutline(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness, COutline& outline)
 {
-    if (thickness < 1) return {};
+    outline.Clear();
+    if (thickness < 1) return;
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    if (x0 == x1 || y0 == y1) return {};
-    std::vector<CPoint> points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    if (x0 == x1 || y0 == y1) return;
+    for (const CPoint p : {CPoint{x0, y0}, CPoint{x1, y0}, CPoint{x1, y1}, CPoint{x0, y1}}) outline.Put(p);
+    outline.End(false);
     const int64_t ix0 = int64_t(x0) + thickness, iy0 = int64_t(y0) + thickness;
     const int64_t ix1 = int64_t(x1) - thickness, iy1 = int64_t(y1) - thickness;
     if (ix0 < ix1 && iy0 < iy1) {
-        // The hole, wound the other way, and back.
-        const CPoint hole[] = {{int32_t(ix0), int32_t(iy0)}, {int32_t(ix0), int32_t(iy1)}, {int32_t(ix1), int32_t(iy1)},
-                               {int32_t(ix1), int32_t(iy0)}, {int32_t(ix0), int32_t(iy0)}, {x0, y0}};
-        points.insert(points.end(), std::begin(hole), std::end(hole));
+        // The hole, wound the other way.
+        const int32_t a = int32_t(ix0), b = int32_t(iy0), c = int32_t(ix1), d = int32_t(iy1);
+        for (const CPoint p : {CPoint{a, b}, CPoint{a, d}, CPoint{c, d}, CPoint{c, b}}) outline.Put(p);
+        outline.End(false);
     }
-    return points;
 }
 
 void CircleRingSpans(const CRect& visible, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, SpanSink sink,
@@ -241,7 +273,9 @@ void EllipseRingSpans(const CRect& visible, int32_t x0, int32_t y0, int32_t x1, 
 void DrawThickPolyline(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
                        BlendMode mode)
 {
-    FillPolygon(view, StrokeOutline(points, stroke), color, mode);
+    COutline& outline = ThreadOutline();
+    StrokeOutline(points, stroke, view.Visible(), outline);
+    FillContours(view, outline.Contours(), color, mode);
 }
 
 void DrawThickLine(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const CStroke& stroke,
@@ -254,7 +288,9 @@ void DrawThickLine(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_
 void DrawThickRect(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
                    CColor color, BlendMode mode)
 {
-    FillPolygon(view, FrameOutline(x0, y0, x1, y1, thickness), color, mode);
+    COutline& outline = ThreadOutline();
+    FrameOutline(x0, y0, x1, y1, thickness, outline);
+    FillContours(view, outline.Contours(), color, mode);
 }
 
 void DrawThickCircle(const CView& view, int32_t cx, int32_t cy, int32_t radius, int32_t thickness, CColor color,

@@ -54,6 +54,14 @@ struct CStroke {
 // set of that list (non-zero winding): the union, each pixel once.
 // Consecutive equal points count once; fewer than two distinct points, or
 // a width below 1, draw nothing.
+// Cost: the pieces are filled together as separate polygons (the joining
+// edges cancel, so they are never made), and a piece that lies wholly
+// beside, above or below the visible part is not built. So the work is
+// bounded like FillPolygon's: a look at each point, plus, for the pieces
+// that reach the visible part, their corners (at most 1,024 a round join
+// or cap) and on each visible row the edges that cross it. A polyline of
+// 40,000 points beside the view takes about as long as FillPolygon of
+// those points (a few times as long; bench/stroke_ratio.cpp checks it).
 void DrawThickPolyline(const CView& view, std::span<const CPoint> points, const CStroke& stroke, CColor color,
                        BlendMode mode = BlendMode::Replace);
 

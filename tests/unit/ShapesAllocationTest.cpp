@@ -1,11 +1,14 @@
 // The filled shapes' heap use: none for circles, ellipses and triangles,
 // and none for a polygon once the thread has drawn one with as many
-// points (its edge tables are kept per thread). Counted by replacing the
+// points (its edge tables are kept per thread); none for anti-aliased
+// shapes and strokes once the thread has drawn larger ones. Counted by replacing the
 // global allocation functions in this program.
 
 #include "draw/CImage.h"
 #include "draw/CView.h"
 #include "draw/Shapes.h"
+#include "draw/Smooth.h"
+#include "draw/Stroke.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,39 @@ TEST(ShapesAllocation, PolygonsReuseTheirTablesOnEachThread)
     EXPECT_EQ(thereHeap, 0);
     EXPECT_TRUE(here == there);
     EXPECT_NE(here[24 * 64 + 30], CColor());  // the polygons were drawn
+}
+
+// Anti-aliased shapes and strokes keep their counts, outlines and edge
+// tables per thread too: after a wider shape and a longer, wider stroke
+// with round joins, smaller ones (and the aliased strokes) use no heap.
+TEST(ShapesAllocation, SmoothShapesAndStrokesReuseTheirTables)
+{
+    CImage image{64, 48, std::vector<CColor>(64 * 48)};
+    const CView view(image);
+    const CColor color(200, 100, 50, 128);
+    const std::vector<CPoint> wide = Star(40, 32 * 16, 24 * 16, 40 * 16, true);
+    std::vector<CPoint> longLine;
+    for (int32_t i = 0; i < 60; ++i) longLine.push_back({(i % 7) * 150, i * 13 + (i % 3) * 40});
+    const CStroke broad{160, LineCap::Round, LineJoin::Round, 4.0};
+    FillPolygonSmooth(view, wide, color);
+    DrawPolylineSmooth(view, longLine, broad, color);
+    DrawThickPolyline(view, std::vector<CPoint>(longLine.begin(), longLine.end()), {10, LineCap::Round, LineJoin::Round, 4.0}, color);
+    const std::vector<CPoint> star = Star(20, 30 * 16, 20 * 16, 15 * 16, false);
+    const CPoint line[] = {{40, 30}, {600, 200}, {100, 700}, {900, 650}};
+    const CPoint pixelLine[] = {{3, 3}, {40, 12}, {6, 44}};
+    const long heap = AllocationsOf([&] {
+        FillPolygonSmooth(view, star, color);
+        FillTriangleSmooth(view, 10, 10, 900, 300, 200, 700, color);
+        FillEllipseSmooth(view, -40, 20, 700, 600, color);
+        FillCircleSmooth(view, 500, 400, 300, color);
+        DrawPolylineSmooth(view, line, {48, LineCap::Round, LineJoin::Round, 4.0}, color);
+        DrawPolylineSmooth(view, line, {20, LineCap::Square, LineJoin::Miter, 4.0}, color);
+        DrawRectSmooth(view, 20, 20, 800, 600, 40, color);
+        DrawThickPolyline(view, pixelLine, {5, LineCap::Round, LineJoin::Bevel, 4.0}, color);
+        DrawThickRect(view, 2, 2, 50, 40, 3, color);
+    });
+    EXPECT_EQ(heap, 0);
+    EXPECT_NE(image.pixels[20 * 64 + 30], CColor());  // something was drawn
 }
 
 }  // namespace

@@ -176,6 +176,38 @@ TEST(Stroke, PolylinesAreTheUnionOfTheirPieces)
                 }
 }
 
+// Pieces wholly outside the view are left out: a polyline drawn into a
+// clipped view gives the pixels it gives unclipped (on a picture large
+// enough for all of it) inside the clip, each blended once.
+TEST(Stroke, ClippedPolylinesAreTheWholeOnesInsideTheClip)
+{
+    constexpr int32_t kBigW = 120, kBigH = 100;
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int32_t> x(10, kBigW - 10), y(10, kBigH - 10), width(1, 14), count(2, 9);
+    const CRect clips[] = {{45, 43, 70, 60}, {36, 50, 52, 80}, {60, 40, 66, 72}, {40, 54, 80, 57}, {0, 0, 30, 100}};
+    const CColor color(30, 200, 120, 140);
+    for (int n = 0; n < 1000; ++n) {
+        std::vector<CPoint> points(size_t(count(rng)));
+        for (CPoint& p : points) p = {x(rng), y(rng)};
+        const CStroke stroke{width(rng), LineCap(n % 3), LineJoin(n / 3 % 3), 1.0 + n % 5};
+        CImage whole{kBigW, kBigH, std::vector<CColor>(size_t(kBigW * kBigH), CColor(0u))};
+        DrawThickPolyline(CView(whole), points, stroke, kInk);
+        CImage clipped{kBigW, kBigH, {}};
+        for (int32_t i = 0; i < kBigW * kBigH; ++i) clipped.pixels.push_back(Painted(i));
+        std::vector<CColor> want = clipped.pixels;
+        const CRect clip = clips[n % 5];
+        for (int32_t py = clip.y0; py < clip.y1; ++py)
+            for (int32_t px = clip.x0; px < clip.x1; ++px) {
+                const size_t i = size_t(py * kBigW + px);
+                if (whole.pixels[i] != CColor(0u)) want[i] = BlendOver(want[i], color);
+            }
+        CView view(clipped);
+        view.SetClip(clip);
+        DrawThickPolyline(view, points, stroke, color, BlendMode::Alpha);
+        ASSERT_EQ(clipped.pixels, want) << "case " << n;
+    }
+}
+
 TEST(Stroke, NothingWithoutWidthOrDirection)
 {
     const CPoint one[] = {{5, 5}, {5, 5}, {5, 5}};
