@@ -19,15 +19,6 @@
 //            its colour as if it were opaque.
 enum class BlendMode : uint8_t { Replace, Mask, Alpha };
 
-// round(v / 255) for 0 <= v <= 255 * 255 + 127, exactly, without a
-// division: with u = v + 128, (u + (u >> 8)) >> 8 is floor((v + 127.5) / 255)
-// over that range (checked exhaustively by the tests).
-constexpr uint32_t DivRound255(uint32_t v)
-{
-    const uint32_t u = v + 128;
-    return (u + (u >> 8)) >> 8;
-}
-
 // s over d by the Alpha formula above.
 constexpr CColor BlendOver(CColor d, CColor s)
 {
