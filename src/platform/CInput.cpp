@@ -5,6 +5,7 @@
 #include "platform/CScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +57,13 @@ std::string_view EventText(const char* bytes, size_t capacity)
     return std::string_view(bytes, static_cast<const char*>(std::memchr(bytes, 0, capacity)) != nullptr
                                        ? std::strlen(bytes)
                                        : capacity);
+}
+
+// sum + add, held at the nearer end of int32_t's range where it would
+// pass it.
+int32_t SaturatedSum(int32_t sum, int64_t add)
+{
+    return int32_t(std::clamp(int64_t(sum) + add, int64_t(INT32_MIN), int64_t(INT32_MAX)));
 }
 
 bool IsTrigger(int axis)
@@ -161,11 +169,9 @@ void CInput::AddText(const char* bytes, int32_t capacity)
     text[textLength] = '\0';
 }
 
-void CInput::SetComposition(const char* bytes, int32_t capacity, int32_t start, int32_t length)
+void CInput::SetComposition(std::string_view edit, int32_t start, int32_t length)
 {
-    if (!textOn) return;
-    const std::string_view edit = EventText(bytes, size_t(capacity));
-    if (!WellFormed(edit)) return;
+    if (!textOn || edit.size() > size_t(kCompositionBytes - 1) || !WellFormed(edit)) return;
     std::memcpy(composition, edit.data(), edit.size());
     composition[edit.size()] = '\0';
     compositionCursor = start;
@@ -353,13 +359,13 @@ void CInput::Update()
         case SDL_MOUSEMOTION:
             // Once a press was seen in this call, the position stays where it happened.
             if (buttonsPressed == 0) RecordPosition(event.motion.x, event.motion.y);
-            mouseMoveX += event.motion.xrel;
-            mouseMoveY += event.motion.yrel;
+            mouseMoveX = SaturatedSum(mouseMoveX, event.motion.xrel);
+            mouseMoveY = SaturatedSum(mouseMoveY, event.motion.yrel);
             break;
         case SDL_MOUSEWHEEL: {
             const int32_t sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            wheelX += sign * event.wheel.x;
-            wheelY += sign * event.wheel.y;
+            wheelX = SaturatedSum(wheelX, int64_t(sign) * event.wheel.x);
+            wheelY = SaturatedSum(wheelY, int64_t(sign) * event.wheel.y);
             wheelFineX += float(sign) * event.wheel.preciseX;
             wheelFineY += float(sign) * event.wheel.preciseY;
             break;
@@ -368,8 +374,15 @@ void CInput::Update()
             AddText(event.text.text, SDL_TEXTINPUTEVENT_TEXT_SIZE);
             break;
         case SDL_TEXTEDITING:
-            SetComposition(event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE, event.edit.start,
+            SetComposition(EventText(event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE), event.edit.start,
                            event.edit.length);
+            break;
+        case SDL_TEXTEDITING_EXT:
+            // A long composition, in memory that is ours to give back.
+            if (event.editExt.text != nullptr) {
+                SetComposition(event.editExt.text, event.editExt.start, event.editExt.length);
+                sdl.free(event.editExt.text);
+            }
             break;
         case SDL_DROPFILE:
         case SDL_DROPTEXT:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct _SDL_GameController;  // SDL2's game controller, opaque here
 
@@ -69,7 +70,9 @@ public:
 
     // The mouse during the latest Update (each cleared at its start):
     // the sum of the motion events' relative moves, in window pixels
-    // (unscaled, unclamped; in relative mode the only motion there is);
+    // (unscaled, unclamped; in relative mode the only motion there is),
+    // held at INT32_MIN or INT32_MAX where it would pass them, as are the
+    // wheel's whole steps;
     int32_t mouseMoveX = 0;
     int32_t mouseMoveY = 0;
     // the wheel's whole steps, and the same turn in fine steps as SDL2
@@ -95,7 +98,10 @@ public:
     // replaces it; empty when none. compositionCursor is the caret's
     // position in it, in characters, compositionSelection the selection's
     // length from there. Carried over between updates; cleared when text
-    // input stops. A composition that is not well-formed UTF-8 is dropped.
+    // input stops. A composition that is not well-formed UTF-8 is dropped,
+    // as is one longer than kCompositionBytes - 1 bytes (only SDL2's
+    // SDL_TEXTEDITING_EXT events carry those, sent when a program sets
+    // SDL_HINT_IME_SUPPORT_EXTENDED_TEXT).
     char composition[kCompositionBytes] = {};
     int32_t compositionCursor = 0;
     int32_t compositionSelection = 0;
@@ -203,9 +209,10 @@ public:
     // button and gamepad events update the states asked for above; window
     // events set the three window flags; wheel, text, composition and drop
     // events fill the fields above. The paths of SDL_DROPFILE and
-    // SDL_DROPTEXT events are given back to SDL2. Everything else is
+    // SDL_DROPTEXT events and the text of SDL_TEXTEDITING_EXT events are
+    // given back to SDL2. Everything else is
     // dropped. No SDL2 call but SDL_PollEvent is made unless an event asks
-    // for one (a pad plugged in or out, a dropped path).
+    // for one (a pad plugged in or out, a dropped path, a long composition).
     void Update();
 
 private:
@@ -259,7 +266,7 @@ private:
     void AddPad(int32_t deviceIndex);
     void RemovePad(int32_t id);
     void AddText(const char* bytes, int32_t capacity);
-    void SetComposition(const char* bytes, int32_t capacity, int32_t start, int32_t length);
+    void SetComposition(std::string_view edit, int32_t start, int32_t length);
     void AddDrop(const char* path);
 };
 

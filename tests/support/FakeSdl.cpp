@@ -85,6 +85,17 @@ SDL_Event DropEvent(const std::string& path, uint32_t type)
     return e;
 }
 
+SDL_Event EditExtEvent(const std::string& text, int32_t start, int32_t length)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.text = Allocate(text);
+    e.editExt.start = start;
+    e.editExt.length = length;
+    return e;
+}
+
 }  // namespace fake
 
 using fake::Addr;

@@ -96,5 +96,8 @@ char* Allocate(const std::string& text);
 // A dropped file (SDL_DROPFILE, or SDL_DROPTEXT with type) whose path is
 // in memory from Allocate, as SDL2 hands it to the program.
 SDL_Event DropEvent(const std::string& path, uint32_t type = SDL_DROPFILE);
+// A long composition (SDL_TEXTEDITING_EXT) whose text is in memory from
+// Allocate, as SDL2 hands it to the program.
+SDL_Event EditExtEvent(const std::string& text, int32_t start, int32_t length);
 
 }  // namespace fake

@@ -333,6 +333,42 @@ TEST(CInputText, TextTypedDuringAnUpdateInUtf8WhileTextInputIsOn)
     fake::Reset();
 }
 
+// Long compositions arrive in SDL_TEXTEDITING_EXT events whose text SDL2
+// allocates for each: kept when it fits, given back in every case.
+TEST(CInputText, LongCompositionsAreKeptWhenTheyFitAndTheirTextIsAlwaysGivenBack)
+{
+    fake::Reset();  // before the events below take memory from the stand-in
+    const std::string kana = "\xE3\x81\x8B";  // 3 bytes
+    std::string fits;                            // 85 kana: 255 bytes, the most kept
+    for (int i = 0; i < 85; ++i) fits += kana;
+    const TextStep steps[] = {
+        {"off: dropped", 0, {fake::EditExtEvent(kana + kana, 1, 0)}, "", "", 0, 0},
+        {"on: a long one with caret and selection", 1, {fake::EditExtEvent(fits, 84, 1)}, "", fits, 84, 1},
+        {"one byte too long is dropped; the last one stays", 0,
+         {fake::EditExtEvent(fits + "a", 0, 0), fake::EditExtEvent(std::string(5000, 'b'), 0, 0)}, "", fits, 84,
+         1},
+        {"not well-formed UTF-8 is dropped", 0, {fake::EditExtEvent(kana + "\xFF", 0, 0)}, "", fits, 84, 1},
+        {"short ones in either kind of event replace it", 0,
+         {fake::EditExtEvent(kana, 1, 0), fake::EditEvent("q", 0, 1)}, "", "q", 0, 1},
+    };
+    CInput in;
+    for (const TextStep& s : steps) {
+        SCOPED_TRACE(s.label);
+        if (s.onOff > 0) in.StartTextInput();
+        UpdateWith(in, s.events);
+        EXPECT_EQ(std::string(in.composition), s.composition);
+        EXPECT_EQ(in.compositionCursor, s.cursor);
+        EXPECT_EQ(in.compositionSelection, s.selection);
+        for (const SDL_Event& e : s.events) {
+            if (e.type == SDL_TEXTEDITING_EXT) {
+                EXPECT_EQ(fake::state().allocated.count(e.editExt.text), 0u) << "a composition's text was not given back";
+            }
+        }
+    }
+    EXPECT_TRUE(fake::state().allocated.empty());
+    fake::Reset();
+}
+
 TEST(CInputText, StartAndStopCallSdlOnlyWhenTheStateChanges)
 {
     fake::Reset();
@@ -371,6 +407,16 @@ TEST(CInputMouse, WheelAndRelativeMovesAddUpOverOneUpdate)
          0.0f, 0.0f, -2, -5},
         {"moves after a press are counted though the position stays",
          {fake::ButtonEvent(true, SDL_BUTTON_LEFT, 1, 1), fake::MoveEvent(5, 5, 4, 4)}, 0, 0, 0.0f, 0.0f, 4, 4},
+        {"a flipped turn of INT32_MIN steps is held at INT32_MAX",
+         {fake::WheelEvent(INT32_MIN, INT32_MIN, 0.0f, 0.0f, true)}, INT32_MAX, INT32_MAX, 0.0f, 0.0f, 0, 0},
+        {"whole steps are held at the range's ends and come back from there",
+         {fake::WheelEvent(INT32_MAX, INT32_MIN, 0.0f, 0.0f), fake::WheelEvent(INT32_MAX, INT32_MIN, 0.0f, 0.0f),
+          fake::WheelEvent(-2, 3, 0.0f, 0.0f)},
+         INT32_MAX - 2, INT32_MIN + 3, 0.0f, 0.0f, 0, 0},
+        {"moves are held at the range's ends and come back from there",
+         {fake::MoveEvent(1, 1, INT32_MAX, INT32_MIN), fake::MoveEvent(1, 1, INT32_MAX, INT32_MIN),
+          fake::MoveEvent(1, 1, -5, 7)},
+         0, 0, 0.0f, 0.0f, INT32_MAX - 5, INT32_MIN + 7},
     };
     fake::Reset();
     CInput in;
