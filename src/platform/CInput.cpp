@@ -4,6 +4,10 @@
 #include "platform/CSDL.h"
 #include "platform/CScreen.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +68,38 @@ std::string_view EventText(const char* bytes, size_t capacity)
 int32_t SaturatedSum(int32_t sum, int64_t add)
 {
     return int32_t(std::clamp(int64_t(sum) + add, int64_t(INT32_MIN), int64_t(INT32_MAX)));
+}
+
+// The most bytes of text the clipboard takes (see SetClipboardText).
+size_t ClipboardLimit()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL2's X11 driver stores the text whole with one ChangeProperty
+    // request: 24 bytes, 4 more as a big request, then the text padded to
+    // 4 bytes. The server refuses a request over its maximum (Xlib's
+    // error handler then ends the program), which Xlib knows: the
+    // BIG-REQUESTS maximum, or the core one where the server has none.
+    // Both are asked of SDL2's own Xlib, already loaded by its driver.
+    constexpr size_t kCoreLimit = 4 * (65535 - 7);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (screen.window == nullptr || !sdl.GetWindowWMInfo(screen.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return SIZE_MAX;
+    void* xlib = sdl.LoadObject("libX11.so.6");
+    if (xlib == nullptr) return kCoreLimit;
+    using MaxRequestSize = long (*)(Display*);
+    long units = 0;
+    for (const char* name : {"XExtendedMaxRequestSize", "XMaxRequestSize"}) {
+        void* function = sdl.LoadFunction(xlib, name);
+        if (function == nullptr) continue;
+        units = reinterpret_cast<MaxRequestSize>(function)(info.info.x11.display);
+        if (units > 0) break;
+    }
+    sdl.UnloadObject(xlib);
+    return units > 7 ? 4 * (size_t(units) - 7) : kCoreLimit;
+#else
+    return SIZE_MAX;
+#endif
 }
 
 bool IsTrigger(int axis)
@@ -149,7 +185,11 @@ std::string CInput::ClipboardText() const
     return out;
 }
 
-bool CInput::SetClipboardText(const char* utf8) const { return sdl.SetClipboardText(utf8) == 0; }
+bool CInput::SetClipboardText(const char* utf8) const
+{
+    if (utf8 != nullptr && std::strlen(utf8) > ClipboardLimit()) return false;
+    return sdl.SetClipboardText(utf8) == 0;
+}
 
 const char* CInput::DroppedFile(int i) const
 {

@@ -156,7 +156,15 @@ public:
     // clipboard is empty, holds no text or cannot be read.
     std::string ClipboardText() const;
     // Puts text on the clipboard (SDL_SetClipboardText); false when the
-    // system refused it. The screen must be open.
+    // system refused it. The screen must be open. Under X11, SDL2 hands
+    // the X server the text whole in one request, so text longer than the
+    // server takes in one gives false without calling SDL2 (where Xlib
+    // would end the program): at most 4 * (units - 7) bytes, units being
+    // the server's largest request in 4-byte units, asked of it at each
+    // call through SDL2's Xlib (XExtendedMaxRequestSize, else
+    // XMaxRequestSize). X.Org's and Xvfb's default 4,194,303 units allow
+    // 16,777,184 bytes; a server without BIG-REQUESTS, or an Xlib that
+    // cannot be asked, 262,112.
     bool SetClipboardText(const char* utf8) const;
 
     // Path i (0 .. dropCount - 1) of the files dropped during the latest

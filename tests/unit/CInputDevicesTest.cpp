@@ -4,6 +4,7 @@
 
 #include "FakeSdl.h"
 #include "platform/CInput.h"
+#include "platform/CScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,60 @@ TEST(CInputClipboard, TextGoesBothWaysInUtf8AndSdlsCopyIsGivenBack)
     EXPECT_EQ(in.ClipboardText(), "Stra\xC3\x9F" "e \xE2\x82\xAC 5");
     fake::Reset();
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Under X11 the text goes to the server in one request: text longer than
+// the server's largest request takes (asked of SDL2's Xlib at each call)
+// is refused before SDL2 sees it; elsewhere SDL2 alone decides.
+TEST(CInputClipboard, TextOverTheX11ServersLargestRequestIsRefusedUnsent)
+{
+    struct Case {
+        const char* label;
+        bool x11;
+        long extended, core;
+        const char* failing;
+        size_t bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"BIG-REQUESTS at X.Org's default: 4 * (4194303 - 7) bytes", true, 4194303, 65535, "", 16777184, true},
+        {"one byte more", true, 4194303, 65535, "", 16777185, false},
+        {"a server of its own size", true, 1000, 65535, "", 3972, true},
+        {"a server of its own size, one byte more", true, 1000, 65535, "", 3973, false},
+        {"no BIG-REQUESTS: the core size", true, 0, 65535, "", 262112, true},
+        {"no BIG-REQUESTS, one byte more", true, 0, 65535, "", 262113, false},
+        {"Xlib not found: the core size", true, 4194303, 65535, "SDL_LoadObject", 262112, true},
+        {"Xlib not found, one byte more", true, 4194303, 65535, "SDL_LoadObject", 262113, false},
+        {"Xlib's functions not found: the core size", true, 4194303, 65535, "SDL_LoadFunction", 262113, false},
+        {"a Wayland window: SDL2 decides", false, 4194303, 65535, "", 16777185, true},
+        {"no window information: SDL2 decides", true, 4194303, 65535, "SDL_GetWindowWMInfo", 16777185, true},
+    };
+    CInput in;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen.window = fake::FakeWindow();
+        fake::state().x11Window = c.x11;
+        fake::state().extendedMaxRequest = c.extended;
+        fake::state().maxRequest = c.core;
+        fake::state().failing = c.failing;
+        const std::string text(c.bytes, 'a');
+        EXPECT_EQ(in.SetClipboardText(text.c_str()), c.taken);
+        EXPECT_EQ(fake::CallsTo("SDL_SetClipboardText").size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(fake::state().clipboard.size(), c.taken ? c.bytes : 0u);
+        // Xlib's functions are asked about SDL2's display, and Xlib is given back.
+        for (const char* name : {"XExtendedMaxRequestSize", "XMaxRequestSize"})
+            for (const fake::Call& call : fake::CallsTo(name))
+                EXPECT_EQ(call.args, std::vector<int64_t>{int64_t(reinterpret_cast<intptr_t>(fake::FakeDisplay()))});
+        EXPECT_EQ(fake::CallsTo("SDL_UnloadObject").size(),
+                  c.x11 && std::string(c.failing) != "SDL_LoadObject" && std::string(c.failing) != "SDL_GetWindowWMInfo"
+                      ? 1u
+                      : 0u);
+    }
+    screen.window = nullptr;
+    fake::Reset();
+}
+#endif
 
 TEST(CInputDrops, DroppedPathsForOneUpdateInOrderEachGivenBack)
 {
