@@ -214,8 +214,11 @@ void CInput::SetComposition(std::string_view edit, int32_t start, int32_t length
     if (!textOn || edit.size() > size_t(kCompositionBytes - 1) || !WellFormed(edit)) return;
     std::memcpy(composition, edit.data(), edit.size());
     composition[edit.size()] = '\0';
-    compositionCursor = start;
-    compositionSelection = length;
+    // Its characters: the bytes that start one (it is well-formed).
+    const int32_t characters = int32_t(std::count_if(
+        edit.begin(), edit.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+    compositionCursor = std::clamp(start, 0, characters);
+    compositionSelection = std::clamp(length, 0, characters - compositionCursor);
 }
 
 void CInput::AddDrop(const char* path)

@@ -97,7 +97,9 @@ public:
     // composed (SDL_TEXTEDITING): the latest one sent, until another
     // replaces it; empty when none. compositionCursor is the caret's
     // position in it, in characters, compositionSelection the selection's
-    // length from there. Carried over between updates; cleared when text
+    // length from there, both as the event gives them clamped to the
+    // composition (0 .. its characters, 0 .. the characters after the
+    // caret). Carried over between updates; cleared when text
     // input stops. A composition that is not well-formed UTF-8 is dropped,
     // as is one longer than kCompositionBytes - 1 bytes (only SDL2's
     // SDL_TEXTEDITING_EXT events carry those, sent when a program sets
