@@ -73,9 +73,13 @@ constexpr uint32_t kTwoOverPi[] = {
     0x3991D639, 0x835339F4, 0x9C845F8B, 0xBDF9283B, 0x1FF897FF, 0xDE05980F, 0xEF2F118B, 0x5A0A6D1F, 0x6D367ECF,
     0x27CB09B7, 0x4F463F66, 0x9E5FEA2D, 0x7527BAC7, 0xEBE5F17B, 0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1, 0x1F8D5D08};
 
-// 64 bits of the 224-bit number n (32 bits an element, least significant
-// first) from bit pos on (pos + 64 < 224).
-uint64_t Bits64(const uint32_t (&n)[7], int pos)
+// The product of ReduceHuge: 224 bits, 32 an element, least significant
+// first, and two elements of zeros above so that Bits64 may read past the
+// top.
+using Product = uint32_t[9];
+
+// 64 bits of n from bit pos on (pos < 224).
+uint64_t Bits64(const Product& n, int pos)
 {
     const int i = pos / 32, shift = pos % 32;
     const uint64_t low = (uint64_t(n[i + 1]) << 32 | n[i]) >> shift;
@@ -97,7 +101,7 @@ int ReduceHuge(double angle, double& r)
     const int e = exponent - 53;
     // Five elements of 2/pi from the one holding bit e - 1 (or the first).
     const int first = e >= 2 ? (e - 2) / 32 : 0;
-    uint32_t n[7] = {};
+    Product n = {};
     const uint64_t mParts[2] = {m & 0xFFFFFFFFu, m >> 32};
     for (int j = 0; j < 2; ++j) {
         uint64_t carry = 0;
