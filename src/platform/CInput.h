@@ -99,9 +99,9 @@ public:
     // position in it, in characters, compositionSelection the selection's
     // length from there, both as the event gives them clamped to the
     // composition (0 .. its characters, 0 .. the characters after the
-    // caret). Carried over between updates; cleared when text
-    // input stops. A composition that is not well-formed UTF-8 is dropped,
-    // as is one longer than kCompositionBytes - 1 bytes (only SDL2's
+    // caret). Carried over between updates; cleared when text input
+    // stops. A composition that is not well-formed UTF-8 is dropped, as is
+    // one longer than kCompositionBytes - 1 bytes (only SDL2's
     // SDL_TEXTEDITING_EXT events carry those, sent when a program sets
     // SDL_HINT_IME_SUPPORT_EXTENDED_TEXT).
     char composition[kCompositionBytes] = {};
@@ -220,9 +220,9 @@ public:
     // events set the three window flags; wheel, text, composition and drop
     // events fill the fields above. The paths of SDL_DROPFILE and
     // SDL_DROPTEXT events and the text of SDL_TEXTEDITING_EXT events are
-    // given back to SDL2. Everything else is
-    // dropped. No SDL2 call but SDL_PollEvent is made unless an event asks
-    // for one (a pad plugged in or out, a dropped path, a long composition).
+    // given back to SDL2. Everything else is dropped. No SDL2 call but
+    // SDL_PollEvent is made unless an event asks for one (a pad plugged in
+    // or out, a dropped path, a long composition).
     void Update();
 
 private:
