@@ -12,7 +12,12 @@
 # current source folder and keeps that path beside the program
 # (ASSETS images/sun.png is AssetPath("images/sun.png")); an absolute one
 # goes beside it by its file name. A changed asset relinks the program, so
-# it is copied or packed again. Then:
+# it is copied or packed again. These stop the configuration with an error
+# naming the asset: a file that does not exist or is a folder; a relative
+# path that climbs out of the source folder (../x); a place that is the
+# program's own file name or begins with it as a folder (compared without
+# letter case, with and without .exe, on every system); two assets, the
+# same file or not, going to one place (letter case aside). Then:
 #   Linux      the assets are copied beside the program in the build folder;
 #   the web    (emcmake) the program is a page, <file name>.html with its
 #              .js and .wasm, its assets packed into the page's files at
@@ -48,17 +53,50 @@ function(lumorb_add_program name)
   # In this project's own build, install() options for the programs (the
   # Windows ZIP's component); another project installs them plainly.
   set(install_options ${LUMORB_PROGRAM_INSTALL_OPTIONS})
+  # The program's own file, which no asset may replace or make a folder of:
+  # compared without letter case and with and without .exe, on every
+  # system, so that a list of assets that works on one works on all.
+  if(ARG_OUTPUT_NAME)
+    set(program_file ${ARG_OUTPUT_NAME})
+  else()
+    set(program_file ${name})
+  endif()
+  string(TOLOWER "${program_file}" program_key)
+  set(places)  # each asset's place, lower case, in the order given
+  set(sources) # the file each place takes, in the same order
   foreach(asset IN LISTS ARG_ASSETS)
     if(IS_ABSOLUTE "${asset}")
       set(file ${asset})
       get_filename_component(where ${asset} NAME)
     else()
       set(file ${CMAKE_CURRENT_SOURCE_DIR}/${asset})
-      set(where ${asset})
+      cmake_path(NORMAL_PATH asset OUTPUT_VARIABLE where)
+    endif()
+    if(where STREQUAL "" OR where STREQUAL ".." OR where MATCHES "^\\.\\./")
+      message(FATAL_ERROR "lumorb_add_program(${name}): asset ${asset} would lie outside the program's "
+        "folder; a relative asset path may not climb above the source folder with ..")
+    endif()
+    string(REGEX REPLACE "/.*" "" top "${where}")
+    string(TOLOWER "${top}" top)
+    if(top STREQUAL program_key OR top STREQUAL "${program_key}.exe")
+      message(FATAL_ERROR "lumorb_add_program(${name}): asset ${asset} would take the place of the "
+        "program's own file, ${program_file}")
     endif()
     if(NOT EXISTS ${file})
       message(FATAL_ERROR "lumorb_add_program(${name}): no asset ${file}")
     endif()
+    if(IS_DIRECTORY ${file})
+      message(FATAL_ERROR "lumorb_add_program(${name}): asset ${asset} is a folder; list its files")
+    endif()
+    string(TOLOWER "${where}" key)
+    list(FIND places "${key}" other)
+    if(other GREATER_EQUAL 0)
+      list(GET sources ${other} other_file)
+      message(FATAL_ERROR "lumorb_add_program(${name}): assets ${other_file} and ${file} both go to "
+        "${where} beside the program")
+    endif()
+    list(APPEND places "${key}")
+    list(APPEND sources "${file}")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
     if(EMSCRIPTEN)
       target_link_options(${name} PRIVATE "SHELL:--preload-file ${file}@/${where}")

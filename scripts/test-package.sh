@@ -53,7 +53,7 @@ with_pkg_config() {
   run_consumer "$dir/consumer"
 }
 # installed_tree ROOT: builds the consumer both ways against a tree
-# installed (or unpacked) at ROOT.
+# installed (or unpacked) at ROOT, and compiles each installed header alone.
 installed_tree() {
   local root=$1 name
   name=$(basename "$root")
@@ -63,6 +63,13 @@ installed_tree() {
   pc=$(find "$root" -name lumorb.pc)
   [[ -n $pc ]] || fail "no lumorb.pc under $root"
   with_pkg_config "$tmp/$name-pkg-config" "$(dirname "$pc")"
+  # Every installed header compiles on its own, with nothing else of the
+  # framework's: no header leans on one left out of the install.
+  mkdir "$tmp/$name-headers"
+  cp tests/consumer/headers/CMakeLists.txt "$tmp/$name-headers/"
+  quiet "$tmp/$name-headers.log" cmake -S "$tmp/$name-headers" -B "$tmp/$name-headers/build" \
+    -DCMAKE_PREFIX_PATH="$root"
+  quiet "$tmp/$name-headers.log" cmake --build "$tmp/$name-headers/build" --parallel "$(nproc)"
   # Nothing installed refers to this tree, and the framework's target
   # brings no compile options of the project's own into a program.
   ! grep -rIl -e "$src" "$root" || fail "installed files refer to the build tree"

@@ -19,6 +19,9 @@ namespace {
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
+// The widest and highest glyph drawn, in ems (see CFont.h).
+constexpr int64_t kGlyphMaxEms = 4;
+
 // Coverage rows are padded with zeros to a multiple of this many bytes, so
 // that an unclipped glyph is blended in whole vectors: a cover of 0 leaves
 // its pixel as it was.
@@ -81,7 +84,7 @@ struct CFont::Impl {
     // The file's bytes: SDL2_ttf reads the font from them while it is open.
     std::vector<uint8_t> bytes;
     TTF_Font* font = nullptr;
-    int32_t ascent = 0, lineSkip = 0;
+    int32_t pixelSize = 0, ascent = 0, lineSkip = 0;
     // Glyphs by glyph index; the glyph of each Latin-1 code point seen so
     // far, missing ones included, in a direct table; beyond Latin-1 the code
     // points seen so far that the font has. All are bounded by the font's
@@ -194,6 +197,10 @@ struct CFont::Impl {
         if (TTF_GlyphMetrics32(font, cp, &minX, &maxX, &minY, &maxY, &advance) != 0) return;
         g.advance = advance;
         g.loaded = true;
+        // SDL2_ttf renders into a surface of the glyph's size, which a
+        // damaged font can make gigabytes.
+        const int64_t most = kGlyphMaxEms * pixelSize;
+        if (int64_t(maxX) - minX > most || int64_t(maxY) - minY > most) return;
         SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
         if (s == nullptr) return;
         if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) {
@@ -253,6 +260,7 @@ bool CFont::Load(const char* path, int32_t pixelSize, std::string& error)
         TTF_Quit();
         return Fail(error, path, "not a font SDL2_ttf can read (" + why + ")");
     }
+    impl->pixelSize = pixelSize;
     impl->ascent = TTF_FontAscent(impl->font);
     impl->lineSkip = TTF_FontLineSkip(impl->font);
     impl_ = std::move(impl);

@@ -67,7 +67,11 @@ private:
 // font.LineSkip() rows lower, back at x. Malformed UTF-8 (the bytes the
 // built-in font draws as boxes, see Text.h) draws U+FFFD, the replacement
 // character, once per byte; a character the font lacks draws the font's
-// own .notdef glyph (glyph 0, in DejaVu a hollow box).
+// own .notdef glyph (glyph 0, in DejaVu a hollow box). A glyph whose box
+// is more than 4 ems (4 x the pixel size) wide or high, as only a damaged
+// font has, draws nothing and keeps its advance: rendered, it would take
+// memory and time by its area (one field changed in DejaVu Sans made a
+// 'W' at 2048 pixels take 1.7 GB and 27 s).
 //
 // Pixels: for each glyph, each pixel of its coverage (SDL2_ttf's
 // anti-aliased rendering, 0..255) with cover c, where it lies in

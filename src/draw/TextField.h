@@ -1,7 +1,5 @@
 #pragma once
 
-#include "detail/Utf8.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,23 +25,7 @@ struct CTextField {
     // (a line break among them) are skipped; insertion stops at the first
     // character that would take text past maxBytes. True when every byte
     // of utf8 went in.
-    bool Insert(std::string_view utf8)
-    {
-        bool all = true;
-        for (size_t pos = 0; pos < utf8.size();) {
-            const size_t start = pos;
-            const uint32_t c = DecodeUtf8(utf8, pos);
-            if (c == kUtf8Malformed || c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-                all = false;
-                continue;
-            }
-            const size_t length = pos - start;
-            if (text.size() + length > maxBytes) return false;
-            text.insert(caret, utf8.substr(start, length));
-            caret += length;
-        }
-        return all;
-    }
+    bool Insert(std::string_view utf8);
 
     // Removes the whole character before (Backspace) or after (Delete) the
     // caret; nothing at the start (Backspace) or the end (Delete).

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,17 +63,100 @@ int64_t Fixed(double v, double lo, double hi)
 
 }  // namespace
 
+namespace {
+
+// 2/pi in binary, the most significant bits first: element i holds the
+// bits of weight 2^-(32i + 1) to 2^-(32i + 32). Enough for every double.
+constexpr uint32_t kTwoOverPi[] = {
+    0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599, 0x3C439041, 0xFE5163AB, 0xDEBBC561, 0xB7246E3A,
+    0x424DD2E0, 0x06492EEA, 0x09D1921C, 0xFE1DEB1C, 0xB129A73E, 0xE88235F5, 0x2EBB4484, 0xE99C7026, 0xB45F7E41,
+    0x3991D639, 0x835339F4, 0x9C845F8B, 0xBDF9283B, 0x1FF897FF, 0xDE05980F, 0xEF2F118B, 0x5A0A6D1F, 0x6D367ECF,
+    0x27CB09B7, 0x4F463F66, 0x9E5FEA2D, 0x7527BAC7, 0xEBE5F17B, 0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1, 0x1F8D5D08};
+
+// The product of ReduceHuge: 224 bits, 32 an element, least significant
+// first, and two elements of zeros above so that Bits64 may read past the
+// top.
+using Product = uint32_t[9];
+
+// 64 bits of n from bit pos on (pos < 224).
+uint64_t Bits64(const Product& n, int pos)
+{
+    const int i = pos / 32, shift = pos % 32;
+    const uint64_t low = (uint64_t(n[i + 1]) << 32 | n[i]) >> shift;
+    return shift == 0 ? low : low | uint64_t(n[i + 2]) << (64 - shift);
+}
+
+// A finite angle with |angle| >= 2^19 as k * pi/2 + r, |r| <= pi/4 (a
+// hair more from rounding): returns k mod 4 and sets r, within 2^-52 of
+// the exact remainder of the double's own value. |angle| = m * 2^e with m
+// a 53-bit integer; angle * 2/pi mod 4 needs only the bits of 2/pi from
+// weight 2^-(e - 1) on (the earlier ones give multiples of 4), and 160 of
+// them leave the fraction exact to 2^-70: integer arithmetic, the same
+// on every platform.
+int ReduceHuge(double angle, double& r)
+{
+    int exponent;
+    const double fraction = std::frexp(std::fabs(angle), &exponent);
+    const uint64_t m = uint64_t(std::ldexp(fraction, 53));
+    const int e = exponent - 53;
+    // Five elements of 2/pi from the one holding bit e - 1 (or the first).
+    const int first = e >= 2 ? (e - 2) / 32 : 0;
+    Product n = {};
+    const uint64_t mParts[2] = {m & 0xFFFFFFFFu, m >> 32};
+    for (int j = 0; j < 2; ++j) {
+        uint64_t carry = 0;
+        for (int i = 0; i < 5; ++i) {
+            const uint64_t t = uint64_t(kTwoOverPi[first + 4 - i]) * mParts[j] + n[i + j] + carry;
+            n[i + j] = uint32_t(t);
+            carry = t >> 32;
+        }
+        n[j + 5] = uint32_t(carry);
+    }
+    // n * 2^(e - 32 * first - 160) = |angle| * 2/pi mod 4 (plus multiples
+    // of 4): the binary point lies point bits up.
+    const int point = 32 * first + 160 - e;
+    int quadrant = int(Bits64(n, point) & 3);
+    // The fraction's 64 bits as a signed number: a fraction of one half or
+    // more is the next quadrant's negative remainder.
+    const uint64_t bits = Bits64(n, point - 64);
+    if (bits >> 63 != 0) quadrant = (quadrant + 1) & 3;
+    constexpr double kHalfPiOver2To64 = 1.57079632679489661923 * 0x1p-64;
+    r = double(int64_t(bits)) * kHalfPiOver2To64;
+    if (angle < 0) {
+        r = -r;
+        quadrant = (4 - quadrant) & 3;
+    }
+    return quadrant;
+}
+
+}  // namespace
+
 // sin and cos of angle from their Taylor series on [-pi/4, pi/4] (the
 // terms left out are below 2^-60 there) after subtracting the nearest
-// multiple of pi/2 in two parts (exact for |angle| below about 2^19):
-// plain double arithmetic, the same on every platform.
+// multiple of pi/2: below 2^19 in two parts of pi/2 (exact there), above
+// with 2/pi to as many bits as the angle needs (ReduceHuge). Plain double
+// and integer arithmetic, the same on every platform.
 void SinCos(double angle, double& s, double& c)
 {
-    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // 33 bits
-    constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // pi/2 - kHalfPiHigh
-    const double k = std::round(angle * kTwoOverPi);
-    const double r = (angle - k * kHalfPiHigh) - k * kHalfPiLow, z = r * r;
+    if (!std::isfinite(angle)) {
+        s = c = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    int quadrant;
+    double r;
+    if (std::fabs(angle) < 0x1p19) {
+        constexpr double kTwoOverPiDouble = 6.36619772367581382433e-01;
+        constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // 33 bits
+        constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // pi/2 - kHalfPiHigh
+        const double k = std::round(angle * kTwoOverPiDouble);
+        r = (angle - k * kHalfPiHigh) - k * kHalfPiLow;
+        double q = std::fmod(k, 4.0);
+        if (q < 0) q += 4.0;
+        quadrant = int(q);
+    } else {
+        quadrant = ReduceHuge(angle, r);
+    }
+    const double z = r * r;
     // Horner's scheme in z = r^2, the highest term first.
     constexpr double kSin[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0,
                                -1.0 / 39916800.0,       1.0 / 362880.0,         -1.0 / 5040.0,
@@ -85,9 +170,7 @@ void SinCos(double angle, double& s, double& c)
     for (const double a : kCos) cr = cr * z + a;
     sr *= r;
     // The quadrant k mod 4 turns (sin r, cos r) by k quarter turns.
-    double quadrant = std::fmod(k, 4.0);
-    if (quadrant < 0) quadrant += 4.0;
-    switch (int(quadrant)) {
+    switch (quadrant) {
     case 0: s = sr, c = cr; return;
     case 1: s = cr, c = -sr; return;
     case 2: s = -sr, c = -cr; return;

@@ -59,9 +59,10 @@ struct CTransformOptions {
 //   y0 = pivotY + yx * (1/2 - x) + yy * (1/2 - y)
 // evaluated in double, times 65536, rounded to the nearest integer (halves
 // away from 0) and clamped to the field's range. sin and cos come from the
-// framework's own polynomials (within 2^-50 of the true values for
-// |angle| < 2^19), not the C library's, so that the same arguments give the same map on every
-// platform. A non-finite argument or a zero scale gives the map that
+// framework's own polynomials (within 2^-50 of the true values for every
+// finite angle, however large: the angle is reduced by pi/2 with as many
+// of its bits as it needs), not the C library's, so that the same
+// arguments give the same map on every platform. A non-finite argument or a zero scale gives the map that
 // draws nothing (all coefficients 0, x0 = y0 = -2^60).
 CAffineMap PlaceSprite(double x, double y, double pivotX, double pivotY, double scaleX, double scaleY,
                        double angle);

@@ -4,7 +4,12 @@
 #include "platform/CSDL.h"
 #include "platform/CScreen.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +61,45 @@ std::string_view EventText(const char* bytes, size_t capacity)
     return std::string_view(bytes, static_cast<const char*>(std::memchr(bytes, 0, capacity)) != nullptr
                                        ? std::strlen(bytes)
                                        : capacity);
+}
+
+// sum + add, held at the nearer end of int32_t's range where it would
+// pass it.
+int32_t SaturatedSum(int32_t sum, int64_t add)
+{
+    return int32_t(std::clamp(int64_t(sum) + add, int64_t(INT32_MIN), int64_t(INT32_MAX)));
+}
+
+// The most bytes of text the clipboard takes (see SetClipboardText).
+size_t ClipboardLimit()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL2's X11 driver stores the text whole with one ChangeProperty
+    // request: 24 bytes, 4 more as a big request, then the text padded to
+    // 4 bytes. The server refuses a request over its maximum (Xlib's
+    // error handler then ends the program), which Xlib knows: the
+    // BIG-REQUESTS maximum, or the core one where the server has none.
+    // Both are asked of SDL2's own Xlib, already loaded by its driver.
+    constexpr size_t kCoreLimit = 4 * (65535 - 7);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (screen.window == nullptr || !sdl.GetWindowWMInfo(screen.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return SIZE_MAX;
+    void* xlib = sdl.LoadObject("libX11.so.6");
+    if (xlib == nullptr) return kCoreLimit;
+    using MaxRequestSize = long (*)(Display*);
+    long units = 0;
+    for (const char* name : {"XExtendedMaxRequestSize", "XMaxRequestSize"}) {
+        void* function = sdl.LoadFunction(xlib, name);
+        if (function == nullptr) continue;
+        units = reinterpret_cast<MaxRequestSize>(function)(info.info.x11.display);
+        if (units > 0) break;
+    }
+    sdl.UnloadObject(xlib);
+    return units > 7 ? 4 * (size_t(units) - 7) : kCoreLimit;
+#else
+    return SIZE_MAX;
+#endif
 }
 
 bool IsTrigger(int axis)
@@ -141,7 +185,11 @@ std::string CInput::ClipboardText() const
     return out;
 }
 
-bool CInput::SetClipboardText(const char* utf8) const { return sdl.SetClipboardText(utf8) == 0; }
+bool CInput::SetClipboardText(const char* utf8) const
+{
+    if (utf8 != nullptr && std::strlen(utf8) > ClipboardLimit()) return false;
+    return sdl.SetClipboardText(utf8) == 0;
+}
 
 const char* CInput::DroppedFile(int i) const
 {
@@ -161,15 +209,16 @@ void CInput::AddText(const char* bytes, int32_t capacity)
     text[textLength] = '\0';
 }
 
-void CInput::SetComposition(const char* bytes, int32_t capacity, int32_t start, int32_t length)
+void CInput::SetComposition(std::string_view edit, int32_t start, int32_t length)
 {
-    if (!textOn) return;
-    const std::string_view edit = EventText(bytes, size_t(capacity));
-    if (!WellFormed(edit)) return;
+    if (!textOn || edit.size() > size_t(kCompositionBytes - 1) || !WellFormed(edit)) return;
     std::memcpy(composition, edit.data(), edit.size());
     composition[edit.size()] = '\0';
-    compositionCursor = start;
-    compositionSelection = length;
+    // Its characters: the bytes that start one (it is well-formed).
+    const int32_t characters = int32_t(std::count_if(
+        edit.begin(), edit.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+    compositionCursor = std::clamp(start, 0, characters);
+    compositionSelection = std::clamp(length, 0, characters - compositionCursor);
 }
 
 void CInput::AddDrop(const char* path)
@@ -353,13 +402,13 @@ void CInput::Update()
         case SDL_MOUSEMOTION:
             // Once a press was seen in this call, the position stays where it happened.
             if (buttonsPressed == 0) RecordPosition(event.motion.x, event.motion.y);
-            mouseMoveX += event.motion.xrel;
-            mouseMoveY += event.motion.yrel;
+            mouseMoveX = SaturatedSum(mouseMoveX, event.motion.xrel);
+            mouseMoveY = SaturatedSum(mouseMoveY, event.motion.yrel);
             break;
         case SDL_MOUSEWHEEL: {
             const int32_t sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            wheelX += sign * event.wheel.x;
-            wheelY += sign * event.wheel.y;
+            wheelX = SaturatedSum(wheelX, int64_t(sign) * event.wheel.x);
+            wheelY = SaturatedSum(wheelY, int64_t(sign) * event.wheel.y);
             wheelFineX += float(sign) * event.wheel.preciseX;
             wheelFineY += float(sign) * event.wheel.preciseY;
             break;
@@ -368,8 +417,15 @@ void CInput::Update()
             AddText(event.text.text, SDL_TEXTINPUTEVENT_TEXT_SIZE);
             break;
         case SDL_TEXTEDITING:
-            SetComposition(event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE, event.edit.start,
+            SetComposition(EventText(event.edit.text, SDL_TEXTEDITINGEVENT_TEXT_SIZE), event.edit.start,
                            event.edit.length);
+            break;
+        case SDL_TEXTEDITING_EXT:
+            // A long composition, in memory that is ours to give back.
+            if (event.editExt.text != nullptr) {
+                SetComposition(event.editExt.text, event.editExt.start, event.editExt.length);
+                sdl.free(event.editExt.text);
+            }
             break;
         case SDL_DROPFILE:
         case SDL_DROPTEXT:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct _SDL_GameController;  // SDL2's game controller, opaque here
 
@@ -69,7 +70,9 @@ public:
 
     // The mouse during the latest Update (each cleared at its start):
     // the sum of the motion events' relative moves, in window pixels
-    // (unscaled, unclamped; in relative mode the only motion there is);
+    // (unscaled, unclamped; in relative mode the only motion there is),
+    // held at INT32_MIN or INT32_MAX where it would pass them, as are the
+    // wheel's whole steps;
     int32_t mouseMoveX = 0;
     int32_t mouseMoveY = 0;
     // the wheel's whole steps, and the same turn in fine steps as SDL2
@@ -94,8 +97,13 @@ public:
     // composed (SDL_TEXTEDITING): the latest one sent, until another
     // replaces it; empty when none. compositionCursor is the caret's
     // position in it, in characters, compositionSelection the selection's
-    // length from there. Carried over between updates; cleared when text
-    // input stops. A composition that is not well-formed UTF-8 is dropped.
+    // length from there, both as the event gives them clamped to the
+    // composition (0 .. its characters, 0 .. the characters after the
+    // caret). Carried over between updates; cleared when text input
+    // stops. A composition that is not well-formed UTF-8 is dropped, as is
+    // one longer than kCompositionBytes - 1 bytes (only SDL2's
+    // SDL_TEXTEDITING_EXT events carry those, sent when a program sets
+    // SDL_HINT_IME_SUPPORT_EXTENDED_TEXT).
     char composition[kCompositionBytes] = {};
     int32_t compositionCursor = 0;
     int32_t compositionSelection = 0;
@@ -150,7 +158,15 @@ public:
     // clipboard is empty, holds no text or cannot be read.
     std::string ClipboardText() const;
     // Puts text on the clipboard (SDL_SetClipboardText); false when the
-    // system refused it. The screen must be open.
+    // system refused it. The screen must be open. Under X11, SDL2 hands
+    // the X server the text whole in one request, so text longer than the
+    // server takes in one gives false without calling SDL2 (where Xlib
+    // would end the program): at most 4 * (units - 7) bytes, units being
+    // the server's largest request in 4-byte units, asked of it at each
+    // call through SDL2's Xlib (XExtendedMaxRequestSize, else
+    // XMaxRequestSize). X.Org's and Xvfb's default 4,194,303 units allow
+    // 16,777,184 bytes; a server without BIG-REQUESTS, or an Xlib that
+    // cannot be asked, 262,112.
     bool SetClipboardText(const char* utf8) const;
 
     // Path i (0 .. dropCount - 1) of the files dropped during the latest
@@ -203,9 +219,10 @@ public:
     // button and gamepad events update the states asked for above; window
     // events set the three window flags; wheel, text, composition and drop
     // events fill the fields above. The paths of SDL_DROPFILE and
-    // SDL_DROPTEXT events are given back to SDL2. Everything else is
-    // dropped. No SDL2 call but SDL_PollEvent is made unless an event asks
-    // for one (a pad plugged in or out, a dropped path).
+    // SDL_DROPTEXT events and the text of SDL_TEXTEDITING_EXT events are
+    // given back to SDL2. Everything else is dropped. No SDL2 call but
+    // SDL_PollEvent is made unless an event asks for one (a pad plugged in
+    // or out, a dropped path, a long composition).
     void Update();
 
 private:
@@ -259,7 +276,7 @@ private:
     void AddPad(int32_t deviceIndex);
     void RemovePad(int32_t id);
     void AddText(const char* bytes, int32_t capacity);
-    void SetComposition(const char* bytes, int32_t capacity, int32_t start, int32_t length);
+    void SetComposition(std::string_view edit, int32_t start, int32_t length);
     void AddDrop(const char* path);
 };
 

@@ -1,5 +1,9 @@
 #include "platform/CSDL.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +147,12 @@ int CSDL::ShowCursor(int toggle) { return SDL_ShowCursor(toggle); }
 int CSDL::SetRelativeMouseMode(bool enabled) { return SDL_SetRelativeMouseMode(enabled ? SDL_TRUE : SDL_FALSE); }
 char* CSDL::GetClipboardText() { return SDL_GetClipboardText(); }
 int CSDL::SetClipboardText(const char* text) { return SDL_SetClipboardText(text); }
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool CSDL::GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) { return SDL_GetWindowWMInfo(window, info) == SDL_TRUE; }
+void* CSDL::LoadObject(const char* file) { return SDL_LoadObject(file); }
+void* CSDL::LoadFunction(void* object, const char* name) { return SDL_LoadFunction(object, name); }
+void CSDL::UnloadObject(void* object) { SDL_UnloadObject(object); }
+#endif
 
 void CSDL::Fatal(const char* where)
 {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+struct SDL_SysWMinfo;  // <SDL_syswm.h>, which brings in Xlib's headers
+#endif
+
 // The system's only contact with SDL2. Each method calls exactly one SDL2
 // function of the same name, except Init (below). The checked methods end
 // the process through Fatal when SDL2 reports a failure, so callers never
@@ -74,6 +78,16 @@ public:
     // text (not null) when there is none, null only when out of memory.
     char* GetClipboardText();
     int SetClipboardText(const char* text);
+    // Where SDL2 has its X11 driver: the window system's handles for a
+    // window (the caller sets info->version with SDL_VERSION), false when
+    // SDL2 cannot give them; and functions of a shared library SDL2 loads
+    // (null when not found), given back with UnloadObject.
+#if defined(SDL_VIDEO_DRIVER_X11)
+    bool GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+    void* LoadObject(const char* file);
+    void* LoadFunction(void* object, const char* name);
+    void UnloadObject(void* object);
+#endif
 
     // Prints "Error in <where> : <SDL2's error text>" on standard output and
     // exits with status 1. Nothing is released first.

@@ -2,6 +2,7 @@
 
 #include "platform/CSDL.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -66,6 +67,8 @@ void CScreen::CreateBuffer()
 {
     if (renderer == nullptr) sdl.Fatal("CScreen::CreateBuffer", kNotOpen);
     if (pixels != nullptr) sdl.Fatal("CScreen::CreateBuffer", "the buffer exists already");
+    if (int64_t(width) * height * int64_t(sizeof(CColor)) > INT32_MAX)
+        sdl.Fatal("CScreen::CreateBuffer", "the buffer would take more than INT32_MAX bytes");
     texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                 width, height);
     const size_t count = size_t(width) * size_t(height);

@@ -49,8 +49,10 @@ struct CWindowOptions {
 //                 may open the screen again. On a closed screen Destroy does
 //                 nothing (no SDL2 call), so a second Destroy is harmless.
 // Any other order (Init on an open screen, CreateBuffer on a closed or
-// buffered one, Clear or Present on a closed one, SetFullscreen or SetVsync
-// on a closed one or one opened without options) is a programming error:
+// buffered one, Clear or Present on a closed one, SetFullscreen or
+// SetVsync on a closed one or one opened without options), and
+// CreateBuffer for a buffer of more than INT32_MAX bytes (width * height *
+// 4: Index and the upload's row pitch are int32), is a programming error:
 // it prints "Error in CScreen::<Method> : <cause>" on standard output and
 // exits with status 1, like a failed SDL2 call, before any SDL2 call. The
 // tests for it read the screen's own fields only. The pixel operations

@@ -5,6 +5,8 @@
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/Delay.h>
 
+#include "X11Request.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -183,6 +185,32 @@ TEST_F(InputOnX11, ClipboardTextBothWaysWithXclip)
     ASSERT_TRUE(input.SetClipboardText(fromUs.c_str()));
     EXPECT_EQ(ReadWithXclip(), fromUs);
     EXPECT_EQ(input.ClipboardText(), fromUs);
+}
+
+// SDL2 sends clipboard text to the server in one request: one byte more
+// than the server's largest request takes is refused, and the program
+// goes on (Xlib would end it with BadLength); the most it takes goes on
+// the clipboard and comes back whole. The size is the server's own.
+TEST_F(InputOnX11, ClipboardTextOverTheServersLargestRequestIsRefused)
+{
+    const long units = LargestX11Request(screen.window);
+    ASSERT_GT(units, 65535) << "Xvfb has BIG-REQUESTS";
+    const size_t most = 4 * (size_t(units) - 7);
+
+    ASSERT_TRUE(input.SetClipboardText("before"));
+    std::string text(most + 1, 'x');
+    for (size_t i = 0; i < text.size(); i += 4099) text[i] = char('a' + i % 23);
+    EXPECT_FALSE(input.SetClipboardText(text.c_str()));
+    EXPECT_EQ(input.ClipboardText(), "before");
+    EXPECT_FALSE(input.SetClipboardText(std::string(most * 4, 'y').c_str()));
+
+    text.pop_back();
+    ASSERT_TRUE(input.SetClipboardText(text.c_str()));
+    // Reading it back waits for the server's answer, after any error of the
+    // request that set it.
+    const std::string back = input.ClipboardText();
+    EXPECT_EQ(back.size(), text.size());
+    EXPECT_TRUE(back == text);
 }
 
 }  // namespace

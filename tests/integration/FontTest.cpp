@@ -380,6 +380,28 @@ TEST_F(BrokenFonts, FailLeavingTheFontAsItWas)
     }
 }
 
+// DejaVu Sans with its units per em cut from 2048 to 256: every glyph is
+// eight times its size. Those over 4 ems keep their advance and draw
+// nothing; the others draw.
+TEST_F(BrokenFonts, GlyphsOverFourEmsDrawNothing)
+{
+    std::string bytes = FileBytes(kSans);
+    const size_t head = bytes.find("head");
+    ASSERT_NE(head, std::string::npos);
+    const auto at = [&](size_t i) { return uint32_t(uint8_t(bytes[i])); };
+    const size_t table = at(head + 8) << 24 | at(head + 9) << 16 | at(head + 10) << 8 | at(head + 11);
+    ASSERT_EQ(at(table + 18) << 8 | at(table + 19), 2048u);
+    bytes[table + 18] = 1;  // 256
+    bytes[table + 19] = 0;
+    CFont huge = Loaded(Write("huge.ttf", bytes).c_str(), 32);
+    // 'W' is about 8 ems wide here, '.' under one.
+    EXPECT_EQ(TextInkBox(huge, "W"), CRect{});
+    EXPECT_GT(TextSize(huge, "W").width, 4 * 32);  // its advance is kept
+    EXPECT_EQ(Coverage(huge, "W", 300, 300).pixels, Blank(300, 300, kClear).pixels);
+    EXPECT_FALSE(TextInkBox(huge, ".").Empty());
+    EXPECT_NE(Coverage(huge, ".", 300, 300).pixels, Blank(300, 300, kClear).pixels);
+}
+
 TEST_F(BrokenFonts, ALaterGoodLoadReplacesTheFont)
 {
     CFont font = Loaded(kSans, 16);

@@ -1,5 +1,9 @@
 #include "FakeSdl.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +13,7 @@ namespace fake {
 
 namespace {
 
-int windowTag, rendererTag, textureTag;
+int windowTag, rendererTag, textureTag, displayTag, objectTag;
 int controllerTags[16];
 
 int64_t Addr(const void* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
@@ -66,6 +70,9 @@ char* FakeBasePath()
     return path;
 }
 
+void* FakeDisplay() { return &displayTag; }
+void* FakeObject() { return &objectTag; }
+
 SDL_GameController* FakeController(int i) { return reinterpret_cast<SDL_GameController*>(&controllerTags[i]); }
 
 char* Allocate(const std::string& text)
@@ -82,6 +89,17 @@ SDL_Event DropEvent(const std::string& path, uint32_t type)
     std::memset(&e, 0, sizeof e);
     e.type = type;
     e.drop.file = Allocate(path);
+    return e;
+}
+
+SDL_Event EditExtEvent(const std::string& text, int32_t start, int32_t length)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.text = Allocate(text);
+    e.editExt.start = start;
+    e.editExt.length = length;
     return e;
 }
 
@@ -325,6 +343,49 @@ int SDL_SetClipboardText(const char* text)
     fake::state().clipboard = text;
     return 0;
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info)
+{
+    if (Record("SDL_GetWindowWMInfo", {Addr(window), Addr(info)})) return SDL_FALSE;
+    if (fake::state().x11Window) {
+        info->subsystem = SDL_SYSWM_X11;
+        info->info.x11.display = static_cast<Display*>(fake::FakeDisplay());
+        info->info.x11.window = 1;
+    } else {
+        info->subsystem = SDL_SYSWM_WAYLAND;
+    }
+    return SDL_TRUE;
+}
+
+void* SDL_LoadObject(const char* sofile)
+{
+    return Record("SDL_LoadObject", {Addr(sofile)}, sofile) ? nullptr : fake::FakeObject();
+}
+
+namespace {
+long FakeExtendedMaxRequestSize(Display* display)
+{
+    Record("XExtendedMaxRequestSize", {Addr(display)});
+    return fake::state().extendedMaxRequest;
+}
+long FakeMaxRequestSize(Display* display)
+{
+    Record("XMaxRequestSize", {Addr(display)});
+    return fake::state().maxRequest;
+}
+}  // namespace
+
+void* SDL_LoadFunction(void* handle, const char* name)
+{
+    if (Record("SDL_LoadFunction", {Addr(handle), Addr(name)}, name)) return nullptr;
+    if (std::strcmp(name, "XExtendedMaxRequestSize") == 0) return reinterpret_cast<void*>(&FakeExtendedMaxRequestSize);
+    if (std::strcmp(name, "XMaxRequestSize") == 0) return reinterpret_cast<void*>(&FakeMaxRequestSize);
+    return nullptr;
+}
+
+void SDL_UnloadObject(void* handle) { Record("SDL_UnloadObject", {Addr(handle)}); }
+#endif
 
 const char* SDL_GetError(void)
 {

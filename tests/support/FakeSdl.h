@@ -71,6 +71,16 @@ struct State {
     std::string clipboard;
     // Memory from Allocate that SDL_free has not given back yet.
     std::set<void*> allocated;
+    // Where SDL2 has its X11 driver: SDL_GetWindowWMInfo reports an X11
+    // window on FakeDisplay() when x11Window, else a Wayland one;
+    // SDL_LoadObject hands out FakeObject(), and SDL_LoadFunction functions
+    // for XExtendedMaxRequestSize and XMaxRequestSize, which record their
+    // call (with the display) and return these request sizes, in 4-byte
+    // units. Each of the three fails (false, null) when failing names it;
+    // SDL_LoadFunction gives null for any other name.
+    bool x11Window = true;
+    long extendedMaxRequest = 4194303;
+    long maxRequest = 65535;
 };
 
 State& state();
@@ -88,6 +98,9 @@ SDL_Texture* FakeTexture();
 // What SDL_GetBasePath hands out (null when failing names it); SDL_free
 // only records it.
 char* FakeBasePath();
+// The handles SDL_GetWindowWMInfo and SDL_LoadObject hand out (X11 only).
+void* FakeDisplay();
+void* FakeObject();
 // The handle SDL_GameControllerOpen hands out for device index i (0 .. 15).
 SDL_GameController* FakeController(int i);
 // A copy of text in memory as SDL2 hands it out; SDL_free gives it back.
@@ -96,5 +109,8 @@ char* Allocate(const std::string& text);
 // A dropped file (SDL_DROPFILE, or SDL_DROPTEXT with type) whose path is
 // in memory from Allocate, as SDL2 hands it to the program.
 SDL_Event DropEvent(const std::string& path, uint32_t type = SDL_DROPFILE);
+// A long composition (SDL_TEXTEDITING_EXT) whose text is in memory from
+// Allocate, as SDL2 hands it to the program.
+SDL_Event EditExtEvent(const std::string& text, int32_t start, int32_t length);
 
 }  // namespace fake

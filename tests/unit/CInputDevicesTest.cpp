@@ -4,6 +4,7 @@
 
 #include "FakeSdl.h"
 #include "platform/CInput.h"
+#include "platform/CScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,14 @@ TEST(CInputText, TextTypedDuringAnUpdateInUtf8WhileTextInputIsOn)
          "\xE3\x81\x8B\xE3\x81\x84", 1, 1},
         {"the composition carries over; a malformed one is dropped", 0, {fake::EditEvent("\xC0\x80", 0, 0)}, "",
          "\xE3\x81\x8B\xE3\x81\x84", 1, 1},
+        {"caret and selection past the characters are clamped to them", 0,
+         {fake::EditEvent("\xE3\x81\x8B\xE3\x81\x84", 1, INT32_MAX)}, "", "\xE3\x81\x8B\xE3\x81\x84", 1, 1},
+        {"a caret past the end stays at the end with nothing selected", 0,
+         {fake::EditEvent("\xE3\x81\x8B\xE3\x81\x84", 3, 1)}, "", "\xE3\x81\x8B\xE3\x81\x84", 2, 0},
+        {"negative caret and selection are 0", 0, {fake::EditEvent("\xE3\x81\x8B\xE3\x81\x84", INT32_MIN, -1)},
+         "", "\xE3\x81\x8B\xE3\x81\x84", 0, 0},
+        {"back to the composition as it was", 0, {fake::EditEvent("\xE3\x81\x8B\xE3\x81\x84", 1, 1)}, "",
+         "\xE3\x81\x8B\xE3\x81\x84", 1, 1},
         {"committed: the text arrives and the input method empties the composition", 0,
          {fake::TextEvent("\xE8\xA7\x92"), fake::EditEvent("", 0, 0)}, "\xE8\xA7\x92", "", 0, 0},
         {"more than fits: whole events up to the limit", 0, many, std::string(33 * 31, 'x'), "", 0, 0},
@@ -330,6 +339,42 @@ TEST(CInputText, TextTypedDuringAnUpdateInUtf8WhileTextInputIsOn)
         EXPECT_EQ(in.compositionCursor, s.cursor);
         EXPECT_EQ(in.compositionSelection, s.selection);
     }
+    fake::Reset();
+}
+
+// Long compositions arrive in SDL_TEXTEDITING_EXT events whose text SDL2
+// allocates for each: kept when it fits, given back in every case.
+TEST(CInputText, LongCompositionsAreKeptWhenTheyFitAndTheirTextIsAlwaysGivenBack)
+{
+    fake::Reset();  // before the events below take memory from the stand-in
+    const std::string kana = "\xE3\x81\x8B";  // 3 bytes
+    std::string fits;                            // 85 kana: 255 bytes, the most kept
+    for (int i = 0; i < 85; ++i) fits += kana;
+    const TextStep steps[] = {
+        {"off: dropped", 0, {fake::EditExtEvent(kana + kana, 1, 0)}, "", "", 0, 0},
+        {"on: a long one with caret and selection", 1, {fake::EditExtEvent(fits, 84, 1)}, "", fits, 84, 1},
+        {"one byte too long is dropped; the last one stays", 0,
+         {fake::EditExtEvent(fits + "a", 0, 0), fake::EditExtEvent(std::string(5000, 'b'), 0, 0)}, "", fits, 84,
+         1},
+        {"not well-formed UTF-8 is dropped", 0, {fake::EditExtEvent(kana + "\xFF", 0, 0)}, "", fits, 84, 1},
+        {"short ones in either kind of event replace it", 0,
+         {fake::EditExtEvent(kana, 1, 0), fake::EditEvent("q", 0, 1)}, "", "q", 0, 1},
+    };
+    CInput in;
+    for (const TextStep& s : steps) {
+        SCOPED_TRACE(s.label);
+        if (s.onOff > 0) in.StartTextInput();
+        UpdateWith(in, s.events);
+        EXPECT_EQ(std::string(in.composition), s.composition);
+        EXPECT_EQ(in.compositionCursor, s.cursor);
+        EXPECT_EQ(in.compositionSelection, s.selection);
+        for (const SDL_Event& e : s.events) {
+            if (e.type == SDL_TEXTEDITING_EXT) {
+                EXPECT_EQ(fake::state().allocated.count(e.editExt.text), 0u) << "a composition's text was not given back";
+            }
+        }
+    }
+    EXPECT_TRUE(fake::state().allocated.empty());
     fake::Reset();
 }
 
@@ -371,6 +416,16 @@ TEST(CInputMouse, WheelAndRelativeMovesAddUpOverOneUpdate)
          0.0f, 0.0f, -2, -5},
         {"moves after a press are counted though the position stays",
          {fake::ButtonEvent(true, SDL_BUTTON_LEFT, 1, 1), fake::MoveEvent(5, 5, 4, 4)}, 0, 0, 0.0f, 0.0f, 4, 4},
+        {"a flipped turn of INT32_MIN steps is held at INT32_MAX",
+         {fake::WheelEvent(INT32_MIN, INT32_MIN, 0.0f, 0.0f, true)}, INT32_MAX, INT32_MAX, 0.0f, 0.0f, 0, 0},
+        {"whole steps are held at the range's ends and come back from there",
+         {fake::WheelEvent(INT32_MAX, INT32_MIN, 0.0f, 0.0f), fake::WheelEvent(INT32_MAX, INT32_MIN, 0.0f, 0.0f),
+          fake::WheelEvent(-2, 3, 0.0f, 0.0f)},
+         INT32_MAX - 2, INT32_MIN + 3, 0.0f, 0.0f, 0, 0},
+        {"moves are held at the range's ends and come back from there",
+         {fake::MoveEvent(1, 1, INT32_MAX, INT32_MIN), fake::MoveEvent(1, 1, INT32_MAX, INT32_MIN),
+          fake::MoveEvent(1, 1, -5, 7)},
+         0, 0, 0.0f, 0.0f, INT32_MAX - 5, INT32_MIN + 7},
     };
     fake::Reset();
     CInput in;
@@ -426,6 +481,60 @@ TEST(CInputClipboard, TextGoesBothWaysInUtf8AndSdlsCopyIsGivenBack)
     EXPECT_EQ(in.ClipboardText(), "Stra\xC3\x9F" "e \xE2\x82\xAC 5");
     fake::Reset();
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Under X11 the text goes to the server in one request: text longer than
+// the server's largest request takes (asked of SDL2's Xlib at each call)
+// is refused before SDL2 sees it; elsewhere SDL2 alone decides.
+TEST(CInputClipboard, TextOverTheX11ServersLargestRequestIsRefusedUnsent)
+{
+    struct Case {
+        const char* label;
+        bool x11;
+        long extended, core;
+        const char* failing;
+        size_t bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"BIG-REQUESTS at X.Org's default: 4 * (4194303 - 7) bytes", true, 4194303, 65535, "", 16777184, true},
+        {"one byte more", true, 4194303, 65535, "", 16777185, false},
+        {"a server of its own size", true, 1000, 65535, "", 3972, true},
+        {"a server of its own size, one byte more", true, 1000, 65535, "", 3973, false},
+        {"no BIG-REQUESTS: the core size", true, 0, 65535, "", 262112, true},
+        {"no BIG-REQUESTS, one byte more", true, 0, 65535, "", 262113, false},
+        {"Xlib not found: the core size", true, 4194303, 65535, "SDL_LoadObject", 262112, true},
+        {"Xlib not found, one byte more", true, 4194303, 65535, "SDL_LoadObject", 262113, false},
+        {"Xlib's functions not found: the core size", true, 4194303, 65535, "SDL_LoadFunction", 262113, false},
+        {"a Wayland window: SDL2 decides", false, 4194303, 65535, "", 16777185, true},
+        {"no window information: SDL2 decides", true, 4194303, 65535, "SDL_GetWindowWMInfo", 16777185, true},
+    };
+    CInput in;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake::Reset();
+        screen.window = fake::FakeWindow();
+        fake::state().x11Window = c.x11;
+        fake::state().extendedMaxRequest = c.extended;
+        fake::state().maxRequest = c.core;
+        fake::state().failing = c.failing;
+        const std::string text(c.bytes, 'a');
+        EXPECT_EQ(in.SetClipboardText(text.c_str()), c.taken);
+        EXPECT_EQ(fake::CallsTo("SDL_SetClipboardText").size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(fake::state().clipboard.size(), c.taken ? c.bytes : 0u);
+        // Xlib's functions are asked about SDL2's display, and Xlib is given back.
+        for (const char* name : {"XExtendedMaxRequestSize", "XMaxRequestSize"})
+            for (const fake::Call& call : fake::CallsTo(name))
+                EXPECT_EQ(call.args, std::vector<int64_t>{int64_t(reinterpret_cast<intptr_t>(fake::FakeDisplay()))});
+        EXPECT_EQ(fake::CallsTo("SDL_UnloadObject").size(),
+                  c.x11 && std::string(c.failing) != "SDL_LoadObject" && std::string(c.failing) != "SDL_GetWindowWMInfo"
+                      ? 1u
+                      : 0u);
+    }
+    screen.window = nullptr;
+    fake::Reset();
+}
+#endif
 
 TEST(CInputDrops, DroppedPathsForOneUpdateInOrderEachGivenBack)
 {

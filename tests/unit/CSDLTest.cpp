@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -183,6 +187,9 @@ SDL_Rect rectB{5, 6, 7, 8};
 uint32_t pixelData[16];
 SDL_Event eventRecord;
 const char clipText[] = "\xC3\x9F";
+#if defined(SDL_VIDEO_DRIVER_X11)
+SDL_SysWMinfo wmInfo;
+#endif
 int intA, intB;
 const char* const kTitle = "a title";
 
@@ -303,6 +310,22 @@ std::vector<PassCase> PassCases()
          "SDL_SetRelativeMouseMode", {SDL_TRUE}, 0},
         {"SetClipboardText", [] { return int64_t(sdl.SetClipboardText(clipText)); },
          "SDL_SetClipboardText", {Addr(clipText)}, 0},
+#if defined(SDL_VIDEO_DRIVER_X11)
+        {"GetWindowWMInfo", [w] { return int64_t(sdl.GetWindowWMInfo(w, &wmInfo)); }, "SDL_GetWindowWMInfo",
+         {Addr(w), Addr(&wmInfo)}, 1},
+        {"GetWindowWMInfoFailing",
+         [w] {
+             fake::state().failing = "SDL_GetWindowWMInfo";
+             return int64_t(sdl.GetWindowWMInfo(w, &wmInfo));
+         },
+         "SDL_GetWindowWMInfo", {Addr(w), Addr(&wmInfo)}, 0},
+        {"LoadObject", [] { return Addr(sdl.LoadObject(kTitle)); }, "SDL_LoadObject", {Addr(kTitle)},
+         Addr(fake::FakeObject())},
+        {"LoadFunction", [] { return Addr(sdl.LoadFunction(fake::FakeObject(), kTitle)); }, "SDL_LoadFunction",
+         {Addr(fake::FakeObject()), Addr(kTitle)}, 0},
+        {"UnloadObject", [] { sdl.UnloadObject(fake::FakeObject()); return int64_t(0); }, "SDL_UnloadObject",
+         {Addr(fake::FakeObject())}, {}},
+#endif
     };
 }
 

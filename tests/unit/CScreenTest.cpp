@@ -249,6 +249,7 @@ TEST_F(CScreenTest, CallsOutOfOrderEndTheProcessWithOneLineAndNoSdlCall)
     const std::string initTwice = Line("Init", "the screen is open already; call Destroy first");
     const std::string bufferTwice = Line("CreateBuffer", "the buffer exists already");
     const std::string bufferClosed = Line("CreateBuffer", kNotOpen);
+    const std::string bufferHuge = Line("CreateBuffer", "the buffer would take more than INT32_MAX bytes");
     const std::string clearClosed = Line("Clear", kNotOpen);
     const std::string presentClosed = Line("Present", kNotOpen);
     const auto init = [] { screen.Init("again", 3, 3); };
@@ -268,6 +269,9 @@ TEST_F(CScreenTest, CallsOutOfOrderEndTheProcessWithOneLineAndNoSdlCall)
         {"CreateBuffer before Init", Nothing, buffer, bufferClosed.c_str()},
         {"CreateBuffer a second time", OpenWithBuffer, buffer, bufferTwice.c_str()},
         {"CreateBuffer after Destroy", OpenAndClose, buffer, bufferClosed.c_str()},
+        {"CreateBuffer of 2^31 bytes", [] { screen.Init("t", 32768, 16384); }, buffer, bufferHuge.c_str()},
+        {"CreateBuffer of 2^31 bytes and more, one row", [] { screen.Init("t", INT32_MAX, 1); }, buffer,
+         bufferHuge.c_str()},
         {"Clear before Init", Nothing, clear, clearClosed.c_str()},
         {"Clear after Destroy", OpenAndClose, clear, clearClosed.c_str()},
         {"Present before Init", Nothing, present, presentClosed.c_str()},

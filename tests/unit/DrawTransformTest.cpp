@@ -10,10 +10,12 @@
 #include "draw/Blit.h"
 #include "draw/Transform.h"
 #include "draw/detail/Sample.h"
+#include "draw/detail/Trig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -383,6 +385,47 @@ TEST(DrawTransform, PlaceSpriteGivesTheStatedMap)
         ASSERT_EQ(m.xx, int32_t(std::round(std::cos(angle) / sx * 65536))) << angle;
         ASSERT_EQ(m.xy, int32_t(std::round(std::sin(angle) / sx * 65536))) << angle;
         ASSERT_EQ(m.yy, int32_t(std::round(std::cos(angle) / sy * 65536))) << angle;
+    }
+}
+
+// Huge angles are reduced with all the bits of pi they need: the sine and
+// cosine stay within 2^-50 of the true ones of the double's own value
+// (worked out to 20 digits with 3,000-bit arithmetic), so the map stays a
+// rotation. The last angle is the double nearest an odd multiple of pi/2.
+TEST(DrawTransform, HugeAnglesStayRotations)
+{
+    struct HugeAngle {
+        double angle, sin, cos;
+        int32_t xx, xy;  // round(65536 cos), round(65536 sin)
+    };
+    const HugeAngle cases[] = {
+        {0x1p19, 0.16761802722065430632, 0.98585201574610374786, 64609, 10985},
+        {-0x1p19, -0.16761802722065430632, 0.98585201574610374786, 64609, -10985},
+        {1e18, -0.99296932074040507621, 0.11837199021871073261, 7758, -65075},
+        {-1e18, 0.99296932074040507621, 0.11837199021871073261, 7758, 65075},
+        {0x1p62, -0.70292244361920887642, -0.71126650297648638695, -46614, -46067},
+        {1e22, -0.85220084976718880177, 0.5232147853951389455, 34289, -55850},
+        {-1e100, 0.38063773100502866607, 0.92472423875193378588, 60603, 24945},
+        {1e300, -0.81788191211590859705, -0.57538611195754904669, -37709, -53601},
+        {DBL_MAX, 0.0049619547891840617905, -0.99998768942655993746, -65535, 325},
+        {-DBL_MAX, -0.0049619547891840617905, -0.99998768942655993746, -65535, -325},
+        {0x1.6ac5b262ca1ffp+849, 1.0, -4.6871659242546276111e-19, 0, 65536},
+    };
+    for (const HugeAngle& c : cases) {
+        SCOPED_TRACE(c.angle);
+        double s, co;
+        SinCos(c.angle, s, co);
+        EXPECT_NEAR(s, c.sin, 0x1p-50);
+        EXPECT_NEAR(co, c.cos, 0x1p-50);
+        EXPECT_EQ(PlaceSprite(0.5, 0.5, 0, 0, 1, 1, c.angle), (CAffineMap{c.xx, c.xy, -c.xy, c.xx, 0, 0}));
+        // Halved by scale 2, placed at (10.5, 0.5): x0 = xx * -10, y0 = -yx * 10 = xy * 10, as rounded.
+        const CAffineMap m = PlaceSprite(10.5, 0.5, 0, 0, 2, 2, c.angle);
+        EXPECT_EQ(m.xx, int32_t(std::round(c.cos * 32768)));
+        EXPECT_EQ(m.xy, int32_t(std::round(c.sin * 32768)));
+        EXPECT_EQ(m.yx, -m.xy);
+        EXPECT_EQ(m.yy, m.xx);
+        EXPECT_EQ(m.x0, int64_t(std::round(c.cos * -327680)));
+        EXPECT_EQ(m.y0, int64_t(std::round(c.sin * 327680)));
     }
 }
 

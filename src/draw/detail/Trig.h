@@ -3,5 +3,7 @@
 // Internal to the framework: sine and cosine in plain double arithmetic,
 // the same on every platform (the C library's may differ in the last bit).
 
-// s = sin(angle), c = cos(angle), within 2^-50 for |angle| < 2^19.
+// s = sin(angle), c = cos(angle), within 2^-50 for every finite angle (of
+// the double's own value: huge angles are reduced exactly); both not a
+// number for an infinite or NaN angle.
 void SinCos(double angle, double& s, double& c);
