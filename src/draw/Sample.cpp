@@ -112,6 +112,12 @@ __attribute__((target("avx2"))) inline __m256i Lanes(int64_t u, int64_t du)
                             _mm256_mullo_epi32(k, _mm256_set1_epi32(int32_t(uint32_t(uint64_t(du))))));
 }
 
+// The offsets of the pixels that hold the points (us, vs).
+__attribute__((target("avx2"))) inline __m256i Offsets(__m256i us, __m256i vs, __m256i stride)
+{
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), stride), _mm256_srli_epi32(us, 16));
+}
+
 __attribute__((target("avx2"))) void NearestAvx2(const CSourcePart& part, int64_t u, int64_t v, int64_t du,
                                                  int64_t dv, int32_t count, CColor* out)
 {
@@ -135,13 +141,21 @@ __attribute__((target("avx2"))) void NearestAvx2(const CSourcePart& part, int64_
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permutevar8x32_epi32(from, index));
             }
         } else {
+            // The points stepped eight at a time in their lanes; a row's
+            // last 1 to 7 gathered and stored under a mask.
             const __m256i stride = _mm256_set1_epi32(int32_t(part.stride));
+            const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(uint64_t(du)) * 8u));
+            const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(uint64_t(dv)) * 8u));
             const int* base = reinterpret_cast<const int*>(part.base);
-            for (; k + 8 <= count; k += 8) {
-                const __m256i i = _mm256_srli_epi32(Lanes(u + k * du, du), 16);
-                const __m256i j = _mm256_srli_epi32(Lanes(v + k * dv, dv), 16);
-                const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_i32gather_epi32(base, at, 4));
+            __m256i us = Lanes(u, du), vs = Lanes(v, dv);
+            for (; k + 8 <= count; k += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV))
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_i32gather_epi32(base, Offsets(us, vs, stride), 4));
+            if (k < count) {
+                const __m256i lanes =
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                const __m256i got = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, Offsets(us, vs, stride), lanes, 4);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), lanes, got);
+                return;
             }
         }
     }
