@@ -52,7 +52,11 @@
 #include <agg_span_interpolator_linear.h>
 #endif
 #ifdef LUMORB_BENCH_BLEND2D
+#if __has_include(<blend2d/blend2d.h>)
+#include <blend2d/blend2d.h>  // installed since 0.20
+#else
 #include <blend2d.h>
+#endif
 #endif
 
 #include <algorithm>
