@@ -95,8 +95,9 @@ void BilinearPortable(const CSourcePart& part, int64_t u, int64_t v, int64_t du,
 
 // The vector samplers work on eight points at a time in 32-bit lanes. When
 // the part is below 32768 pixels each way and its offsets below 2^31, the
-// points they are given (inside the part, or at least half a pixel inside
-// it for bilinear's vector path) have 0 <= U, V < 2^31, so 32-bit lanes
+// points they are given (inside the part for nearest; for bilinear within
+// half a pixel of it, which bilinear's lanes hold as U - 32768 and
+// V - 32768, from -65536 on) lie within [-2^16, 2^31), so 32-bit lanes
 // hold them exactly; the lanes are formed and stepped modulo 2^32, which
 // gives those same values.
 bool FitsLanes(const CSourcePart& part)
