@@ -10,13 +10,15 @@
 # cairo's text, beside the ratio each should reach; they
 # are also drawn as a chart, docs/draw-speed.svg. Last, the frame pacing of
 # an empty 60 Hz loop.
-# Usage: scripts/bench.sh [repetitions]   (default 9)
+# Usage: [LUMORB_PEERS_PREFIX=DIR] scripts/bench.sh [repetitions]   (default 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${1:-9}
 
 scripts/setup.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Blend2D, which no distribution packages, joins the peers where
+# LUMORB_PEERS_PREFIX names the prefix it was installed to.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release ${LUMORB_PEERS_PREFIX:+-DCMAKE_PREFIX_PATH="$LUMORB_PEERS_PREFIX"} >/dev/null
 cmake --build build --parallel 2 --target lumorb_field_bench lumorb_draw_bench lumorb_text_bench lumorb_pacing_bench \
   lumorb_transform_bench lumorb_smooth_bench lumorb_shape_bench >/dev/null
 
@@ -53,9 +55,10 @@ text_json=$(mktemp)
 trap 'rm -f "$json" "$text_json"' EXIT
 build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$text_json" --benchmark_out_format=json >/dev/null
-# Turned and scaled sprites against memcpy of the bytes they write and
-# beside pixman, SDL2_gfx and cairo; the anti-aliased disc against the
-# aliased one and cairo's.
+# Turned and scaled sprites against memcpy of the bytes they write and the
+# gather floor, and beside Blend2D, AGG, cairo, pixman and SDL2_gfx (each
+# peer's pixel check on stderr); the anti-aliased disc against the aliased
+# one and cairo's.
 sprite_json=$(mktemp)
 smooth_json=$(mktemp)
 trap 'rm -f "$json" "$text_json" "$sprite_json" "$smooth_json"' EXIT
@@ -158,16 +161,38 @@ print(f"{'sprites, smooth shapes':<32}{'cpu us':>10}{'reference':>28}{'x referen
 for name, ref, goal, label in (
         ("transform/turned_bilinear", "ref/memcpy_turned_bilinear", 0.25, "256² turned, bilinear vs memcpy"),
         ("transform/turned_nearest", "ref/memcpy_turned_nearest", 0.5, "256² turned, nearest vs memcpy"),
+        ("transform/turned_nearest", "ref/gather_turned_nearest", 1 / 1.1, "256² turned, nearest vs gather"),
         ("transform/tripled_nearest", "ref/memcpy_tripled", 1.0, "pixel art 3x vs memcpy"),
         ("smooth/disc", "ref/aliased_disc", 1 / 3, "smooth disc r=100 vs aliased"),
-        ("peer/pixman_bilinear", "transform/turned_bilinear", 1.0, "pixman bilinear / ours"),
         ("peer/sdl2_gfx_rotozoom", "transform/turned_bilinear", 1.0, "SDL2_gfx rotozoom / ours"),
-        ("peer/cairo", "transform/turned_bilinear", 1.0, "cairo sprite / ours"),
         ("peer/cairo_disc", "smooth/disc", 1.0, "cairo disc / ours")):
     if name not in sprite: continue
     ratio = sprite[ref] / sprite[name] if not name.startswith("peer/") else sprite[name] / sprite[ref]
     print(f"{label:<32}{sprite[name]:>10.1f}{ref:>28}{ratio:>13.2f}{goal:>7.2f}")
     bars.append((label, ratio, goal))
+
+# The sprites beside the peers (their pixel checks are on stderr above):
+# our time, and each peer's time over ours (more than 1: ours is faster;
+# Blend2D only where its prefix was given). In the chart, the quickest
+# peer's time over ours.
+sprite_peers = ("blend2d", "agg", "cairo", "pixman")
+print()
+print(f"{'sprites beside the peers':<32}{'cpu us':>10}" + "".join(f"{p + ' / ours':>16}" for p in sprite_peers))
+for name, label in (("turned_bilinear", "256² turned 0.6, x1.25, bilinear"),
+                    ("soft30_bilinear", "256² soft edge, 30°, bilinear"),
+                    ("ramp30_bilinear", "256² wide ramp, 30°, bilinear"),
+                    ("soft30_nearest", "256² soft edge, 30°, nearest")):
+    ours = sprite["transform/turned_bilinear" if name == "turned_bilinear" else f"sprite/{name}"]
+    row = f"{label:<32}{ours:>10.1f}"
+    for p in sprite_peers:
+        t = sprite.get(f"peer/{p}_{name}")
+        row += f"{'-' if t is None else f'{t / ours:.2f}':>16}"
+    print(row)
+    times = [(sprite[f"peer/{p}_{name}"], p) for p in sprite_peers if f"peer/{p}_{name}" in sprite]
+    if times:
+        t, p = min(times)
+        cut = f" ({t / ours:.1f}, cut)" if t / ours > 3 else ""
+        bars.append((f"{label}: {p} / ours{cut}", min(t / ours, 3.0), 1.0))
 
 # Filled shapes, 32 at a time: cost over the floor (memset of the same
 # runs; the goal at most), alpha 128 over the opaque shape plus the blend of

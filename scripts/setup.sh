@@ -28,7 +28,7 @@ test_packages=(
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
   libpng-dev:arm64
-  libpixman-1-dev libsdl2-gfx-dev libcairo2-dev  # only bench/transform_bench compares with them
+  libpixman-1-dev libsdl2-gfx-dev libcairo2-dev libagg-dev  # only the benchmarks compare with them
 )
 # The web build compiles SDL2 and the libraries under it from Debian's
 # sources (dpkg-dev unpacks them) and tests its pages in Chromium, driven

@@ -132,7 +132,7 @@ void BlendCoveragePortable(CColor* dst, ptrdiff_t dstStride, const uint8_t* cove
 // The SSE2 version holds a pixel's channels as two 16-bit lanes each:
 // blue and red from the pixel masked with 0x00FF00FF, green and alpha from
 // it shifted right by 8 within each 16-bit lane. Results go back with the
-// inverse: rb | ag << 8. The AVX2 and AVX-512 versions form the same sums
+// inverse: rb | ag << 8. The SSSE3, AVX2 and AVX-512 versions form the same sums
 // with byte multiply-adds (see Over8 and ColorOver8).
 //
 // Rows of at least one vector end with one more vector over the last
@@ -235,6 +235,76 @@ void BlendRowPreparedSse2(CColor* dst, int32_t count, const CColorBlend& c)
     if (i < count) Store4(dst + count - 4, last);
 }
 
+// A colour's pair of 16-bit lanes with 128 na added to each, modulo 2^16.
+inline uint32_t Centred(uint32_t lanes, uint32_t na)
+{
+    const uint32_t add = 128 * na;
+    return ((lanes >> 16) + add) << 16 | ((lanes + add) & 0xFFFFu);
+}
+
+// The same on four pixels with SSSE3's byte multiply-add, as Over8 and
+// ColorOver8 below do it in 256 bits; rows of fewer than 4 pixels take the
+// SSE2 steps above.
+#define LUMORB_SSSE3 __attribute__((target("ssse3")))
+
+LUMORB_SSSE3 inline __m128i Over4Ssse3(__m128i d, __m128i s)
+{
+    const __m128i centre = _mm_set1_epi8(char(0x80)), c257 = _mm_set1_epi16(257);
+    const __m128i bias = _mm_set1_epi16(int16_t(32768)), alphaOne = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i a = _mm_shuffle_epi8(s, _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    const __m128i na = _mm_xor_si128(a, _mm_set1_epi8(char(0xFF)));
+    const __m128i sc = _mm_xor_si128(_mm_or_si128(s, alphaOne), centre), dc = _mm_xor_si128(d, centre);
+    const __m128i lo = _mm_add_epi16(_mm_maddubs_epi16(_mm_unpacklo_epi8(a, na), _mm_unpacklo_epi8(sc, dc)), bias);
+    const __m128i hi = _mm_add_epi16(_mm_maddubs_epi16(_mm_unpackhi_epi8(a, na), _mm_unpackhi_epi8(sc, dc)), bias);
+    return _mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257));
+}
+
+// The colour's lanes for ColorOver4Ssse3, as CLanes8's.
+struct CLanes4Ssse3 {
+    __m128i naRb, naAg, rb, ag;
+    explicit CLanes4Ssse3(const CColorBlend& c)
+        : naRb(_mm_set1_epi16(int16_t(c.na))), naAg(_mm_set1_epi16(int16_t(c.na << 8))),
+          rb(_mm_set1_epi32(int32_t(Centred(c.rb, c.na)))), ag(_mm_set1_epi32(int32_t(Centred(c.ag, c.na))))
+    {
+    }
+};
+
+LUMORB_SSSE3 inline __m128i ColorOver4Ssse3(__m128i d, const CLanes4Ssse3& k)
+{
+    const __m128i c257 = _mm_set1_epi16(257);
+    const __m128i centred = _mm_xor_si128(d, _mm_set1_epi8(char(0x80)));
+    const __m128i rb = _mm_mulhi_epu16(_mm_add_epi16(_mm_maddubs_epi16(k.naRb, centred), k.rb), c257);
+    const __m128i ag = _mm_mulhi_epu16(_mm_add_epi16(_mm_maddubs_epi16(k.naAg, centred), k.ag), c257);
+    return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+}
+
+LUMORB_SSSE3 void BlendRowSsse3(CColor* dst, const CColor* src, int32_t count)
+{
+    if (count < 4) {
+        BlendShort(dst, src, count);
+        return;
+    }
+    const __m128i lastD = Load4(dst + count - 4), lastS = Load4(src + count - 4);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Store4(dst + i, Over4Ssse3(Load4(dst + i), Load4(src + i)));
+    if (i < count) Store4(dst + count - 4, Over4Ssse3(lastD, lastS));
+}
+
+LUMORB_SSSE3 void BlendRowPreparedSsse3(CColor* dst, int32_t count, const CColorBlend& c)
+{
+    if (count < 4) {
+        ColorShort(dst, count, CLanes4(c));
+        return;
+    }
+    const CLanes4Ssse3 k(c);
+    const __m128i last = Load4(dst + count - 4);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Store4(dst + i, ColorOver4Ssse3(Load4(dst + i), k));
+    if (i < count) Store4(dst + count - 4, ColorOver4Ssse3(last, k));
+}
+
+#undef LUMORB_SSSE3
+
 // The same on eight pixels at a time; rows of 4 to 7 pixels as two
 // overlapping 4-pixel blocks, shorter ones as above.
 #define LUMORB_AVX2 __attribute__((target("avx2")))
@@ -262,13 +332,6 @@ LUMORB_AVX2 inline __m256i Over8(__m256i d, __m256i s)
     const __m256i hi = _mm256_add_epi16(
         _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, na), _mm256_unpackhi_epi8(sc, dc)), bias);
     return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, c257), _mm256_mulhi_epu16(hi, c257));
-}
-
-// A colour's pair of 16-bit lanes with 128 na added to each, modulo 2^16.
-inline uint32_t Centred(uint32_t lanes, uint32_t na)
-{
-    const uint32_t add = 128 * na;
-    return ((lanes >> 16) + add) << 16 | ((lanes + add) & 0xFFFFu);
 }
 
 // The colour's lanes for ColorOver8: the weights na on the blue and red
@@ -567,7 +630,7 @@ __attribute__((target("avx2"))) void BlendCoverageAvx2(CColor* dst, ptrdiff_t ds
 // The portable version is listed last, so that the tests check it here
 // too; it is never the one in use.
 struct CKernelList {
-    std::array<CBlendRowKernel, 4> kernels;
+    std::array<CBlendRowKernel, 5> kernels;
     size_t count;
 };
 
@@ -577,15 +640,18 @@ CKernelList Available()
                                        BlendRowPreparedPortable, BlendCoveragePortable};
     constexpr CBlendRowKernel sse2{"sse2", BlendRowSse2, BlendRowColorWith<BlendRowPreparedSse2>,
                                    BlendRowPreparedSse2, BlendCoverageSse2};
+    constexpr CBlendRowKernel ssse3{"ssse3", BlendRowSsse3, BlendRowColorWith<BlendRowPreparedSsse3>,
+                                    BlendRowPreparedSsse3, BlendCoverageSse2};
     constexpr CBlendRowKernel avx2{"avx2", BlendRowAvx2, BlendRowColorWith<BlendRowPreparedAvx2>,
                                    BlendRowPreparedAvx2, BlendCoverageAvx2};
     constexpr CBlendRowKernel avx512{"avx512", BlendRowAvx512, BlendRowColorWith<BlendRowPreparedAvx512>,
                                      BlendRowPreparedAvx512, BlendCoverageAvx2};
     const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        return {{avx512, avx2, sse2, portable}, 4};
-    if (hasAvx2) return {{avx2, sse2, portable, portable}, 3};
-    return {{sse2, portable, portable, portable}, 2};
+        return {{avx512, avx2, ssse3, sse2, portable}, 5};
+    if (hasAvx2) return {{avx2, ssse3, sse2, portable, portable}, 4};
+    if (__builtin_cpu_supports("ssse3")) return {{ssse3, sse2, portable, portable, portable}, 3};
+    return {{sse2, portable, portable, portable, portable}, 2};
 }
 
 #else

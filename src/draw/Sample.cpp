@@ -1,6 +1,10 @@
 #include "draw/detail/Sample.h"
 
 #if defined(__x86_64__)
+#include "draw/detail/RoundedQuotients.h"
+#endif
+
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -91,8 +95,9 @@ void BilinearPortable(const CSourcePart& part, int64_t u, int64_t v, int64_t du,
 
 // The vector samplers work on eight points at a time in 32-bit lanes. When
 // the part is below 32768 pixels each way and its offsets below 2^31, the
-// points they are given (inside the part, or at least half a pixel inside
-// it for bilinear's vector path) have 0 <= U, V < 2^31, so 32-bit lanes
+// points they are given (inside the part for nearest; for bilinear within
+// half a pixel of it, which bilinear's lanes hold as U - 32768 and
+// V - 32768, from -65536 on) lie within [-2^16, 2^31), so 32-bit lanes
 // hold them exactly; the lanes are formed and stepped modulo 2^32, which
 // gives those same values.
 bool FitsLanes(const CSourcePart& part)
@@ -106,6 +111,12 @@ __attribute__((target("avx2"))) inline __m256i Lanes(int64_t u, int64_t du)
     const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(uint64_t(u)))),
                             _mm256_mullo_epi32(k, _mm256_set1_epi32(int32_t(uint32_t(uint64_t(du))))));
+}
+
+// The offsets of the pixels that hold the points (us, vs).
+__attribute__((target("avx2"))) inline __m256i Offsets(__m256i us, __m256i vs, __m256i stride)
+{
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), stride), _mm256_srli_epi32(us, 16));
 }
 
 __attribute__((target("avx2"))) void NearestAvx2(const CSourcePart& part, int64_t u, int64_t v, int64_t du,
@@ -131,13 +142,21 @@ __attribute__((target("avx2"))) void NearestAvx2(const CSourcePart& part, int64_
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permutevar8x32_epi32(from, index));
             }
         } else {
+            // The points stepped eight at a time in their lanes; a row's
+            // last 1 to 7 gathered and stored under a mask.
             const __m256i stride = _mm256_set1_epi32(int32_t(part.stride));
+            const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(uint64_t(du)) * 8u));
+            const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(uint64_t(dv)) * 8u));
             const int* base = reinterpret_cast<const int*>(part.base);
-            for (; k + 8 <= count; k += 8) {
-                const __m256i i = _mm256_srli_epi32(Lanes(u + k * du, du), 16);
-                const __m256i j = _mm256_srli_epi32(Lanes(v + k * dv, dv), 16);
-                const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_i32gather_epi32(base, at, 4));
+            __m256i us = Lanes(u, du), vs = Lanes(v, dv);
+            for (; k + 8 <= count; k += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV))
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_i32gather_epi32(base, Offsets(us, vs, stride), 4));
+            if (k < count) {
+                const __m256i lanes =
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                const __m256i got = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, Offsets(us, vs, stride), lanes, 4);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), lanes, got);
+                return;
             }
         }
     }
@@ -174,64 +193,111 @@ __attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p00, __m256i p01
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, half), _mm256_srli_epi16(b, 8)), 8);
 }
 
+// Mix's alpha-weighted formula on eight points in 32-bit lanes, for any
+// four alphas: the weights w (at most 65536) times the alphas give wa
+// (below 2^24) and their sum s <= 255 * 65536; each channel's sum of
+// wa * channel is at most 255 s < 2^32, exact in unsigned lanes. A zero
+// alpha sum gives 0.
+__attribute__((target("avx2"))) inline __m256i MixWeighted(const __m256i (&p)[4], __m256i fx, __m256i fy)
+{
+    const __m256i c256 = _mm256_set1_epi32(256), byte = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i gx = _mm256_sub_epi32(c256, fx), gy = _mm256_sub_epi32(c256, fy);
+    // Products of values below 2^16 in the low halves of the lanes.
+    const __m256i w[4] = {_mm256_madd_epi16(gx, gy), _mm256_madd_epi16(fx, gy), _mm256_madd_epi16(gx, fy),
+                          _mm256_madd_epi16(fx, fy)};
+    __m256i wa[4], s = zero;
+    for (int k = 0; k < 4; ++k) {
+        wa[k] = _mm256_mullo_epi32(w[k], _mm256_srli_epi32(p[k], 24));
+        s = _mm256_add_epi32(s, wa[k]);
+    }
+    const __m256i none = _mm256_cmpeq_epi32(s, zero);
+    const __m256i divisor = _mm256_max_epi32(s, _mm256_set1_epi32(1));
+    __m256i out = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(s, _mm256_set1_epi32(32768)), 16), 24);
+    for (const int shift : {16, 8, 0}) {
+        __m256i sum = zero;
+        for (int k = 0; k < 4; ++k)
+            sum = _mm256_add_epi32(
+                sum, _mm256_mullo_epi32(wa[k], _mm256_and_si256(_mm256_srli_epi32(p[k], shift), byte)));
+        out = _mm256_or_si256(out, _mm256_slli_epi32(RoundedQuotients(sum, divisor), shift));
+    }
+    return _mm256_andnot_si256(none, out);
+}
+
 __attribute__((target("avx2"))) void BilinearAvx2(const CSourcePart& part, int64_t u, int64_t v, int64_t du,
                                                   int64_t dv, int32_t count, CColor* out)
 {
-    int32_t k = 0;
-    if (FitsLanes(part)) {
-        // Points whose four pixels all lie in the part: U - 32768 in
-        // [0, (w - 1) * 65536), and the same for V. The points of eight
-        // steps lie on a segment, so its two ends decide for all.
-        const int64_t uEnd = (part.w - 1) * 65536, vEnd = (part.h - 1) * 65536;
-        auto inside = [&](int64_t pu, int64_t pv) { return pu >= 0 && pu < uEnd && pv >= 0 && pv < vEnd; };
-        const __m256i stride = _mm256_set1_epi32(int32_t(part.stride)), byte = _mm256_set1_epi32(255);
-        const __m256i c256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
-        const int* base = reinterpret_cast<const int*>(part.base);
-        for (; k + 8 <= count; k += 8) {
-            const int64_t pu = u + k * du - 32768, pv = v + k * dv - 32768;
-            if (!inside(pu, pv) || !inside(pu + 7 * du, pv + 7 * dv)) {
-                BilinearPortable(part, u + k * du, v + k * dv, du, dv, 8, out + k);
-                continue;
-            }
-            const __m256i us = Lanes(pu, du), vs = Lanes(pv, dv);
-            const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), byte);
-            const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 8), byte);
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), stride),
-                                                _mm256_srli_epi32(us, 16));
-            const __m256i p00 = _mm256_i32gather_epi32(base, at, 4);
-            const __m256i p01 = _mm256_i32gather_epi32(base + 1, at, 4);
-            const __m256i p10 = _mm256_i32gather_epi32(base + part.stride, at, 4);
-            const __m256i p11 = _mm256_i32gather_epi32(base + part.stride + 1, at, 4);
-            __m256i gxLow, gxHigh, fxLow, fxHigh, gyLow, gyHigh, fyLow, fyHigh;
-            ChannelWeights(_mm256_sub_epi32(c256, fx), gxLow, gxHigh);
-            ChannelWeights(fx, fxLow, fxHigh);
-            ChannelWeights(_mm256_sub_epi32(c256, fy), gyLow, gyHigh);
-            ChannelWeights(fy, fyLow, fyHigh);
-            const __m256i mixLow =
-                MixLanes(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero),
-                         _mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), gxLow, fxLow, gyLow, fyLow);
-            const __m256i mixHigh = MixLanes(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero),
-                                             _mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), gxHigh,
-                                             fxHigh, gyHigh, fyHigh);
-            // Alpha 0 for all four gives 0; the formula above holds only
-            // where the four alphas agree, and the other points are mixed
-            // one by one.
-            const __m256i alpha0 = _mm256_srli_epi32(p00, 24);
-            const __m256i clear = _mm256_cmpeq_epi32(alpha0, zero);
-            const __m256i differ = _mm256_srli_epi32(
-                _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(p00, p01), _mm256_xor_si256(p00, p10)),
-                                _mm256_xor_si256(p00, p11)),
-                24);
-            const __m256i mixed = _mm256_andnot_si256(clear, _mm256_packus_epi16(mixLow, mixHigh));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), mixed);
-            for (uint32_t odd = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(differ, zero))));
-                 odd != 0; odd &= odd - 1) {
-                const int l = __builtin_ctz(odd);
-                out[k + l] = Bilinear(part, u + (k + l) * du, v + (k + l) * dv);
-            }
-        }
+    if (!FitsLanes(part)) {
+        BilinearPortable(part, u, v, du, dv, count, out);
+        return;
     }
-    BilinearPortable(part, u + k * du, v + k * dv, du, dv, count - k, out + k);
+    // Points whose four pixels all lie in the part: U - 32768 in
+    // [0, (w - 1) * 65536), and the same for V. The points of eight steps
+    // lie on a segment, so its two ends decide for all. Other blocks, and
+    // a row's last 1 to 7 points, gather under masks: the pixels outside
+    // the part, and the lanes past the row, are taken as 0 (transparent)
+    // and not read. Their U - 32768 and V - 32768 are at least -65536, so
+    // the lanes' pixel columns and rows, shifted arithmetically, are at
+    // least -1.
+    const int64_t uEnd = (part.w - 1) * 65536, vEnd = (part.h - 1) * 65536;
+    auto inside = [&](int64_t pu, int64_t pv) { return pu >= 0 && pu < uEnd && pv >= 0 && pv < vEnd; };
+    const __m256i stride = _mm256_set1_epi32(int32_t(part.stride)), byte = _mm256_set1_epi32(255);
+    const __m256i c256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+    const __m256i lastColumn = _mm256_set1_epi32(int32_t(part.w - 1)), lastRow = _mm256_set1_epi32(int32_t(part.h - 1));
+    const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int* base = reinterpret_cast<const int*>(part.base);
+    for (int32_t k = 0; k < count; k += 8) {
+        const int64_t pu = u + k * du - 32768, pv = v + k * dv - 32768;
+        const __m256i us = Lanes(pu, du), vs = Lanes(pv, dv);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), byte);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 8), byte);
+        const __m256i i = _mm256_srai_epi32(us, 16), j = _mm256_srai_epi32(vs, 16);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
+        const int32_t n = std::min(8, count - k);
+        __m256i p[4];
+        if (n == 8 && inside(pu, pv) && inside(pu + 7 * du, pv + 7 * dv)) {
+            p[0] = _mm256_i32gather_epi32(base, at, 4);
+            p[1] = _mm256_i32gather_epi32(base + 1, at, 4);
+            p[2] = _mm256_i32gather_epi32(base + part.stride, at, 4);
+            p[3] = _mm256_i32gather_epi32(base + part.stride + 1, at, 4);
+        } else {
+            const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), laneIndex);
+            const __m256i left = _mm256_and_si256(lanes, _mm256_cmpgt_epi32(i, all));
+            const __m256i right = _mm256_and_si256(lanes, _mm256_cmpgt_epi32(lastColumn, i));
+            const __m256i top = _mm256_cmpgt_epi32(j, all), bottom = _mm256_cmpgt_epi32(lastRow, j);
+            p[0] = _mm256_mask_i32gather_epi32(zero, base, at, _mm256_and_si256(left, top), 4);
+            p[1] = _mm256_mask_i32gather_epi32(zero, base + 1, at, _mm256_and_si256(right, top), 4);
+            p[2] = _mm256_mask_i32gather_epi32(zero, base + part.stride, at, _mm256_and_si256(left, bottom), 4);
+            p[3] = _mm256_mask_i32gather_epi32(zero, base + part.stride + 1, at, _mm256_and_si256(right, bottom), 4);
+        }
+        __m256i gxLow, gxHigh, fxLow, fxHigh, gyLow, gyHigh, fyLow, fyHigh;
+        ChannelWeights(_mm256_sub_epi32(c256, fx), gxLow, gxHigh);
+        ChannelWeights(fx, fxLow, fxHigh);
+        ChannelWeights(_mm256_sub_epi32(c256, fy), gyLow, gyHigh);
+        ChannelWeights(fy, fyLow, fyHigh);
+        const __m256i mixLow = MixLanes(_mm256_unpacklo_epi8(p[0], zero), _mm256_unpacklo_epi8(p[1], zero),
+                                        _mm256_unpacklo_epi8(p[2], zero), _mm256_unpacklo_epi8(p[3], zero), gxLow,
+                                        fxLow, gyLow, fyLow);
+        const __m256i mixHigh = MixLanes(_mm256_unpackhi_epi8(p[0], zero), _mm256_unpackhi_epi8(p[1], zero),
+                                         _mm256_unpackhi_epi8(p[2], zero), _mm256_unpackhi_epi8(p[3], zero), gxHigh,
+                                         fxHigh, gyHigh, fyHigh);
+        // Alpha 0 for all four gives 0; the formula above holds only where
+        // the four alphas agree, and the other points take the
+        // alpha-weighted one.
+        const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(p[0], 24), zero);
+        const __m256i differ = _mm256_cmpgt_epi32(
+            _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(p[0], p[1]), _mm256_xor_si256(p[0], p[2])),
+                                              _mm256_xor_si256(p[0], p[3])),
+                              24),
+            zero);
+        __m256i mixed = _mm256_andnot_si256(clear, _mm256_packus_epi16(mixLow, mixHigh));
+        if (!_mm256_testz_si256(differ, differ))
+            mixed = _mm256_blendv_epi8(mixed, MixWeighted(p, fx, fy), differ);
+        if (n == 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), mixed);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), _mm256_cmpgt_epi32(_mm256_set1_epi32(n), laneIndex),
+                                   mixed);
+    }
 }
 
 struct CKernelList {

@@ -224,6 +224,11 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
     // the same columns: solved once, not with two divisions a row.
     const CColumns sameColumns = Solve(map.xx, x0, uLo, uHi, {clip.x0, clip.x1});
 
+    // The buffer for other rows' samples, made once per call (CColor's
+    // constructor fills it).
+    constexpr int32_t kPiece = 256;
+    CColor piece[kPiece];
+
     for (int64_t y = clip.y0; y < clip.y1; ++y) {
         const int64_t cu = int64_t(map.xy) * y + x0, cv = int64_t(map.yy) * y + y0;
         CColumns columns = map.xy == 0 ? sameColumns : Solve(map.xx, cu, uLo, uHi, {clip.x0, clip.x1});
@@ -249,9 +254,12 @@ void BlitTransformed(const CView& view, const CImage& image, const CAffineMap& m
             PutRow(to, sampled, count, options.mode);
             continue;
         }
-        // Other rows go through a small buffer in pieces.
-        constexpr int32_t kPiece = 256;
-        CColor piece[kPiece];
+        // Replace puts samples as they are, so they go straight to the
+        // row; other modes take them through a small buffer in pieces.
+        if (options.mode == BlendMode::Replace) {
+            Sample(kernel, part, options.sampling, u, v, map.xx, map.yx, count, options.tint, to);
+            continue;
+        }
         for (int32_t done = 0; done < count; done += kPiece) {
             const int32_t n = std::min(kPiece, count - done);
             Sample(kernel, part, options.sampling, u + int64_t(map.xx) * done, v + int64_t(map.yx) * done, map.xx, map.yx,

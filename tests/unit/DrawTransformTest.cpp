@@ -11,6 +11,9 @@
 #include "draw/Transform.h"
 #include "draw/detail/Sample.h"
 #include "draw/detail/Trig.h"
+#if defined(__x86_64__)
+#include "draw/detail/RoundedQuotients.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -248,6 +251,45 @@ TEST(DrawTransform, EverySamplerFollowsTheStatedMapping)
     EXPECT_GT(rows[0], 3000);
     EXPECT_GT(rows[1], 3000);
 }
+
+#if defined(__x86_64__)
+// Eight divisors' quotients at once; sums[k] <= 255 * divisors[k].
+__attribute__((target("avx2"))) void Quotients(const uint32_t (&sums)[8], const uint32_t (&divisors)[8],
+                                               uint32_t (&out)[8])
+{
+    const __m256i q = RoundedQuotients(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(divisors)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), q);
+}
+
+// The vector bilinear's rounded quotient of a channel sum by the alpha sum
+// s, at every s it can meet (1 to 255 * 65536): the ends 0 and 255 s and
+// both sides of the rounding boundaries of the quotients 1, 128 and 255
+// (the estimate's error grows with the quotient), and one sum between.
+TEST(DrawTransform, VectorQuotientIsTheRoundedDivisionAtEveryAlphaSum)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+    constexpr uint32_t kLargest = 255u * 65536u;
+    uint32_t sums[8], divisors[8], want[8], got[8];
+    for (uint32_t s = 1; s <= kLargest; ++s) {
+        // The first sum whose quotient is q: ceil((2 q - 1) s / 2).
+        auto first = [s](uint32_t q) { return uint32_t(((2 * uint64_t(q) - 1) * s + 1) / 2); };
+        const uint32_t between = uint32_t((uint64_t(s) * 2654435761u) % (255 * uint64_t(s) + 1));
+        const uint32_t cases[8][2] = {{0, 0},
+                                      {255 * s, 255},
+                                      {first(1), 1},
+                                      {first(1) - 1, 0},
+                                      {first(128), 128},
+                                      {first(255), 255},
+                                      {first(255) - 1, 254},
+                                      {between, uint32_t((2 * uint64_t(between) + s) / (2 * uint64_t(s)))}};
+        for (int k = 0; k < 8; ++k) sums[k] = cases[k][0], want[k] = cases[k][1], divisors[k] = s;
+        Quotients(sums, divisors, got);
+        for (int k = 0; k < 8; ++k)
+            if (got[k] != want[k]) FAIL() << "sum " << sums[k] << " / " << s << ": " << got[k] << " for " << want[k];
+    }
+}
+#endif
 
 // What Blit draws, for comparison.
 CImage Blitted(const CImage& image, int32_t x, int32_t y, const CBlitOptions& o)

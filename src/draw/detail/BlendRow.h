@@ -40,7 +40,8 @@ void BlendCoverage(CColor* dst, ptrdiff_t dstStride, const uint8_t* cover, ptrdi
                    int32_t height, CColor color);
 
 // One compiled version of the row blends. On x86-64 there is one per
-// instruction set (SSE2, AVX2, AVX-512BW, whose coverage blend is AVX2's),
+// instruction set (SSE2, SSSE3, AVX2, AVX-512BW; SSSE3's coverage blend is
+// SSE2's and AVX-512BW's is AVX2's),
 // of which the newest the processor runs is used, and the portable version,
 // listed last; elsewhere the portable one alone.
 struct CBlendRowKernel {
