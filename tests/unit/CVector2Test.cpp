@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -301,6 +302,223 @@ TEST(CVector2, ChainedInPlaceOperationsRoundEachStepOnTheSameObject)
     CVector2 f{8.0f, 12.0f};
     EXPECT_EQ(&f, &((f /= 2.0f) /= 4.0f));
     ExpectVector(1.0f, 1.5f, f);
+}
+
+// ---- the kit's additions -------------------------------------------------------
+
+static_assert(std::is_trivially_copyable_v<CVector2>);
+static_assert(CVector2{} == CVector2(0.0f, 0.0f));
+
+TEST(CVector2, DefaultIsPositiveZero)
+{
+    const CVector2 v;
+    ExpectVector(0.0f, 0.0f, v);
+    CVector2 list[2];
+    ExpectVector(0.0f, 0.0f, list[1]);
+}
+
+TEST(CVector2, ScalarOnTheLeftEqualsScalarOnTheRight)
+{
+    const CVector2 v{1.0f / 3.0f, -3e38f};
+    for (const float s : {0.1f, -2.0f, 0.0f, kInf}) {
+        const CVector2 left = s * v;
+        const CVector2 right = v * s;
+        EXPECT_TRUE(SameFloat(right.x, left.x)) << s;
+        EXPECT_TRUE(SameFloat(right.y, left.y)) << s;
+    }
+    ExpectVector(-kInf, kInf, 2.0f * CVector2(-3e38f, 3e38f));
+    ExpectVector(0.5f, -1.0f, 0.5f * CVector2(1.0f, -2.0f));
+}
+
+TEST(CVector2, ComponentWiseProductAndQuotient)
+{
+    const CVector2 a{6.0f, -1.0f};
+    const CVector2 b{0.5f, 3.0f};
+    ExpectVector(3.0f, -3.0f, a * b);
+    ExpectVector(12.0f, -1.0f / 3.0f, a / b);
+    ExpectVector(kInf, -0.0f, CVector2(1.0f, -0.0f) / CVector2(0.0f, 2.0f));
+    CVector2 c = a;
+    EXPECT_EQ(&c, &((c *= b) /= b));
+    ExpectVector(6.0f, -1.0f, c);
+}
+
+struct CompareCase {
+    const char* what;
+    CVector2 a;
+    CVector2 b;
+    bool equal;
+};
+
+class Compare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(Compare, ComparesComponentsAsFloats)
+{
+    const CompareCase& c = GetParam();
+    EXPECT_EQ(c.equal, c.a == c.b);
+    EXPECT_EQ(!c.equal, c.a != c.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Compare,
+    ::testing::Values(CompareCase{"same", {1.0f, 2.0f}, {1.0f, 2.0f}, true},
+                      CompareCase{"x_differs", {1.0f, 2.0f}, {1.0000001f, 2.0f}, false},
+                      CompareCase{"y_differs", {1.0f, 2.0f}, {1.0f, -2.0f}, false},
+                      CompareCase{"signed_zeros_equal", {-0.0f, 0.0f}, {0.0f, -0.0f}, true},
+                      CompareCase{"nan_unequal_to_itself", {std::nanf(""), 0.0f}, {std::nanf(""), 0.0f}, false},
+                      CompareCase{"infinities", {kInf, -kInf}, {kInf, -kInf}, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(CVector2, DistanceIsTheLengthOfTheFloatDifference)
+{
+    const CVector2 a{1.0f, 2.0f};
+    const CVector2 b{4.0f, 6.0f};
+    EXPECT_EQ(5.0f, Distance(a, b));
+    EXPECT_EQ(5.0f, Distance(b, a));
+    EXPECT_EQ(25.0f, DistanceSquared(a, b));
+    EXPECT_EQ(0.0f, Distance(a, a));
+    // The square of 2e20 is beyond float; the wider intermediate keeps it.
+    EXPECT_EQ(2e20f, Distance(CVector2(1e20f, 0.0f), CVector2(-1e20f, 0.0f)));
+    // The difference itself overflows float.
+    EXPECT_EQ(kInf, Distance(CVector2(3e38f, 0.0f), CVector2(-3e38f, 0.0f)));
+}
+
+struct NormalizedCase {
+    const char* what;
+    CVector2 v;
+};
+
+class Normalized : public ::testing::TestWithParam<NormalizedCase> {};
+
+// Bit for bit Normalize wherever Normalize gives no NaN from a zero length.
+TEST_P(Normalized, IsNormalizeOnACopy)
+{
+    const NormalizedCase& c = GetParam();
+    CVector2 expected = c.v;
+    expected.Normalize();
+    const CVector2 v = c.v;
+    const CVector2 n = v.Normalized();
+    ExpectVector(expected.x, expected.y, n);
+    ExpectVector(c.v.x, c.v.y, v);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Normalized,
+    ::testing::Values(NormalizedCase{"three_four", {3.0f, 4.0f}}, NormalizedCase{"one_one", {1.0f, 1.0f}},
+                      NormalizedCase{"tiny", {1e-30f, 0.0f}}, NormalizedCase{"denormal", {1e-45f, -1e-45f}},
+                      NormalizedCase{"infinite_length", {3e38f, -3e38f}},
+                      NormalizedCase{"nan", {std::nanf(""), 1.0f}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(CVector2, NormalizedZeroIsPositiveZero)
+{
+    ExpectVector(0.0f, 0.0f, CVector2().Normalized());
+    ExpectVector(0.0f, 0.0f, CVector2(-0.0f, -0.0f).Normalized());
+    ExpectVector(0.0f, 0.0f, CVector2(0.0f, -0.0f).Normalized());
+}
+
+TEST(CVector2, PerpendicularIsAnExactQuarterTurnClockwiseOnScreen)
+{
+    ExpectVector(-0.0f, 1.0f, CVector2(1.0f, 0.0f).Perpendicular());
+    ExpectVector(-4.0f, 3.0f, CVector2(3.0f, 4.0f).Perpendicular());
+    const CVector2 v{1.0f / 3.0f, -7.5f};
+    EXPECT_EQ(v.LengthSquared(), v.Cross(v.Perpendicular()));
+    EXPECT_EQ(0.0f, v.Dot(v.Perpendicular()));
+    // Angle grows by a quarter turn, from +x towards +y.
+    EXPECT_EQ(CVector2(0.0f, 1.0f).Angle(), CVector2(1.0f, 0.0f).Perpendicular().Angle());
+}
+
+struct RotatedCase {
+    const char* what;
+    CVector2 v;
+    float angle;
+    CVector2 result;
+};
+
+class Rotated : public ::testing::TestWithParam<RotatedCase> {};
+
+TEST_P(Rotated, TurnsByTheAngleRoundingOnceFromDouble)
+{
+    const RotatedCase& c = GetParam();
+    ExpectVector(c.result.x, c.result.y, c.v.Rotated(c.angle));
+}
+
+// Values from x * cos(a) - y * sin(a), x * sin(a) + y * cos(a) in double
+// rounded to float. The rows marked "not_float" differ in the last place
+// from the same sums taken in float.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rotated,
+    ::testing::Values(RotatedCase{"by_zero_unchanged", {-0.0f, kInf}, 0.0f, {-0.0f, kInf}},
+                      RotatedCase{"float_half_pi", {3.0f, 4.0f}, 1.5707964f, {-4.0f, 2.99999976f}},
+                      RotatedCase{"float_pi", {1.0f, 0.0f}, 3.1415927f, {-1.0f, -8.74227766e-08f}},
+                      RotatedCase{"half_not_float", {3.0f, 4.0f}, 0.5f, {0.715045512f, 4.94860697f}},
+                      RotatedCase{"negative_not_float", {2.5f, -7.0f}, -0.3f, {0.319699675f, -7.42615604f}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct ReflectCase {
+    const char* what;
+    CVector2 v;
+    CVector2 n;
+    CVector2 result;
+};
+
+class Reflect : public ::testing::TestWithParam<ReflectCase> {};
+
+TEST_P(Reflect, MirrorsInTheLineOfTheNormal)
+{
+    const ReflectCase& c = GetParam();
+    ExpectVector(c.result.x, c.result.y, c.v.Reflect(c.n));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reflect,
+    ::testing::Values(ReflectCase{"off_the_floor", {1.0f, 2.0f}, {0.0f, -1.0f}, {1.0f, -2.0f}},
+                      ReflectCase{"off_a_wall", {3.0f, 4.0f}, {1.0f, 0.0f}, {-3.0f, 4.0f}},
+                      ReflectCase{"along_the_line", {0.0f, 5.0f}, {1.0f, 0.0f}, {0.0f, 5.0f}},
+                      ReflectCase{"normal_not_unit_is_taken_as_given", {2.0f, 0.0f}, {0.5f, -0.5f}, {1.0f, 1.0f}},
+                      ReflectCase{"zero_normal_keeps", {1.0f, 2.0f}, {0.0f, 0.0f}, {1.0f, 2.0f}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct FromAngleCase {
+    const char* what;
+    float angle;
+    float length;
+    CVector2 result;
+};
+
+class FromAngle : public ::testing::TestWithParam<FromAngleCase> {};
+
+TEST_P(FromAngle, IsSetAngleOnAVectorOfThatLength)
+{
+    const FromAngleCase& c = GetParam();
+    ExpectVector(c.result.x, c.result.y, CVector2::FromAngle(c.angle, c.length));
+    CVector2 v{c.length, 0.0f};
+    v.SetAngle(c.angle);
+    ExpectVector(c.result.x, c.result.y, v);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FromAngle,
+    ::testing::Values(FromAngleCase{"zero", 0.0f, 1.0f, {1.0f, 0.0f}},
+                      FromAngleCase{"float_half_pi", 1.5707964f, 5.0f, {-2.1855695e-7f, 5.0f}},
+                      FromAngleCase{"double_sine", 0.4f, 3.0f, {2.76318288f, 1.16825509f}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(CVector2, FromAngleDefaultsToUnitLength)
+{
+    EXPECT_TRUE(CVector2::FromAngle(0.0f) == CVector2(1.0f, 0.0f));
+    EXPECT_EQ(CVector2::FromAngle(0.4f, 1.0f), CVector2::FromAngle(0.4f));
+}
+
+// The float form a + (b - a) * t loses 0.1 in b - a and ends at 0.
+TEST(CVector2, LerpEndsExactlyAtBothEnds)
+{
+    const CVector2 a{1e8f, -3.0f};
+    const CVector2 b{0.1f, 7.0f};
+    ASSERT_EQ(0.0f, a.x + (b.x - a.x) * 1.0f);
+    ExpectVector(1e8f, -3.0f, Lerp(a, b, 0.0f));
+    ExpectVector(0.1f, 7.0f, Lerp(a, b, 1.0f));
+    ExpectVector(5e7f + 0.05f, 2.0f, Lerp(a, b, 0.5f));
+    ExpectVector(-1e8f + 0.2f, 17.0f, Lerp(a, b, 2.0f));
 }
 
 }  // namespace
