@@ -23,7 +23,7 @@ endforeach()
 install(EXPORT LumorbTargets NAMESPACE Lumorb:: DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/LumorbConfig.cmake.in LumorbConfig.cmake
   INSTALL_DESTINATION ${LUMORB_CMAKE_DIR})
-# Before 1.0 a minor release may break programs, so 0.3 accepts only 0.3.x;
+# Before 1.0 a minor release may break programs, so 0.4 accepts only 0.4.x;
 # from 1.0 on, any release of the same major version.
 if(PROJECT_VERSION_MAJOR EQUAL 0)
   set(compatibility SameMinorVersion)

@@ -150,7 +150,7 @@ cp examples/breakout-sprites.png "$tmp/assets-outside/sheet.png"
 cat >"$tmp/assets/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(assets LANGUAGES CXX)
-find_package(Lumorb 0.3 CONFIG REQUIRED)
+find_package(Lumorb 0.4 CONFIG REQUIRED)
 lumorb_add_program(assets SOURCES main.cpp ASSETS images/stamp.png $tmp/assets-outside/sheet.png \${EXTRA})
 EOF
 quiet "$tmp/assets.log" cmake -S "$tmp/assets" -B "$tmp/assets/build" -DCMAKE_PREFIX_PATH="$tmp/prefix"
