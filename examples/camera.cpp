@@ -1,5 +1,5 @@
-// Camera: a rover on a world eight times the screen's size, drawn in world
-// coordinates through a camera that follows it.
+// Camera: a rover on a world four times the screen's width and height,
+// drawn in world coordinates through a camera that follows it.
 //
 //   Left, Right   turn the rover (A and D too)
 //   Up, Down      drive forwards and back (W and S too)
