@@ -76,27 +76,6 @@ std::vector<CShape> RandomShapes(std::mt19937& rng)
     };
 }
 
-// Smooth.h's definition: the aliased shape on the 16x grid, its fine
-// pixels counted per pixel, each pixel with a count put by mode with alpha
-// scaled by count / 256.
-std::vector<CColor> Reduced(const std::vector<CColor>& before, int32_t w, int32_t h, const CRect& clip, CColor color,
-                            BlendMode mode, const std::function<void(const CView&)>& aliased)
-{
-    const CImage fine = Drawn(16 * w, 16 * h, aliased);
-    std::vector<CColor> out = before;
-    const CRect inside = Intersect(clip, {0, 0, w, h});
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            uint32_t n = 0;
-            for (int32_t j = 0; j < 16; ++j)
-                for (int32_t i = 0; i < 16; ++i) n += fine.pixels[size_t((16 * y + j) * fine.width + 16 * x + i)] == kInk;
-            if (n > 0 && inside.Contains(x, y))
-                PutReference(out[size_t(y * w + x)], CColor(color.R(), color.G(), color.B(), uint8_t((color.A() * n + 128) / 256)),
-                             mode);
-        }
-    return out;
-}
-
 TEST(MoreShapes, SmoothFormsAreTheAliasedFormsReducedFromTheFineGrid)
 {
     constexpr int32_t kW = 12, kH = 10;
@@ -117,7 +96,7 @@ TEST(MoreShapes, SmoothFormsAreTheAliasedFormsReducedFromTheFineGrid)
             CView view(got.data(), kW, kH);
             view.clip = clip;
             shapes[k].smooth(view, color, mode);
-            ASSERT_EQ(got, Reduced(before, kW, kH, clip, color, mode, shapes[k].aliased)) << shapes[k].name << " case " << n;
+            ASSERT_EQ(got, ReducedReference(before, kW, kH, clip, color, mode, shapes[k].aliased)) << shapes[k].name << " case " << n;
             drawn[k] += got != before;
         }
     }
