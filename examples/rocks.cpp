@@ -15,10 +15,8 @@
 // and its rocks come from a fixed seed, so that every game starts alike.
 
 #include <lumorb/draw/CImage.h>
+#include <lumorb/draw/Canvas.h>
 #include <lumorb/draw/Raster.h>
-#include <lumorb/draw/Smooth.h>
-#include <lumorb/draw/Text.h>
-#include <lumorb/draw/Transform.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/CTimer.h>
@@ -221,12 +219,11 @@ void Fire(Game& game)
 CImage ShipSprite()
 {
     CImage ship{kShipSide, kShipSide, std::vector<CColor>(kShipSide * kShipSide, CColor(0u))};
-    const CView view(ship);
-    const CPoint hull[] = {{SubPixel(15.5), SubPixel(8)}, {SubPixel(1), SubPixel(1.5)}, {SubPixel(4.5), SubPixel(8)},
-                           {SubPixel(1), SubPixel(14.5)}};
-    FillPolygonSmooth(view, hull, CColor(215, 225, 240, 255));
-    DrawPolylineSmooth(view, hull, {SubPixel(1), LineCap::Round, LineJoin::Round, 4.0}, CColor(120, 140, 190, 255));
-    FillCircleSmooth(view, SubPixel(9), SubPixel(7.5), SubPixel(1.8), CColor(70, 160, 255, 255));
+    CCanvas canvas(CView{ship});
+    const CVec2d hull[] = {{15.5, 8}, {1, 1.5}, {4.5, 8}, {1, 14.5}};
+    canvas.FillPolygon(hull, CColor(215, 225, 240, 255));
+    canvas.DrawPolyline(hull, {1}, CColor(120, 140, 190, 255));
+    canvas.FillCircle({9, 7.5}, 1.8, CColor(70, 160, 255, 255));
     return ship;
 }
 
@@ -247,54 +244,44 @@ void Draw(const CView& view, const Game& game, const CImage& ship)
     FillRect(view, 0, 0, kWidth, kHeight, kSpace);
     for (int i = 0; i < 40; ++i)  // fixed stars
         view.pixels[(i * 139 % kHeight) * kWidth + (i * 263 + 91) % kWidth] = CColor(120, 120, 150, 255);
+    CCanvas canvas(view);
 
     for (const Rock& rock : game.rocks)
         Wrapped(rock.p, rock.radius + 2, [&](Vec q) {
-            CPoint corners[9];
+            CVec2d corners[9];
             for (int k = 0; k < 9; ++k) {
                 const double a = rock.angle + 2 * kPi * k / 9, r = rock.radius * rock.shape[k];
-                corners[k] = {SubPixel(q.x + r * std::cos(a)), SubPixel(q.y + r * std::sin(a))};
+                corners[k] = {q.x + r * std::cos(a), q.y + r * std::sin(a)};
             }
-            FillPolygonSmooth(view, corners, CColor(92, 84, 78, 255));
-            std::vector<CPoint> outline(std::begin(corners), std::end(corners));
-            outline.push_back(corners[0]);
-            DrawPolylineSmooth(view, outline, {SubPixel(1.5), LineCap::Round, LineJoin::Round, 4.0},
-                               CColor(190, 176, 160, 255));
+            canvas.FillPolygon(corners, CColor(92, 84, 78, 255));
+            canvas.DrawPolygon(corners, {1.5}, CColor(190, 176, 160, 255));
         });
     for (const Debris& d : game.debris) {
         const double c = std::cos(d.angle) * d.length / 2, s = std::sin(d.angle) * d.length / 2;
         const uint8_t alpha = uint8_t(255 * d.left / kDebrisSteps);
-        DrawLineSmooth(view, SubPixel(d.p.x - c), SubPixel(d.p.y - s), SubPixel(d.p.x + c), SubPixel(d.p.y + s),
-                       {SubPixel(1.5), LineCap::Round, LineJoin::Round, 4.0}, CColor(230, 200, 150, alpha));
+        canvas.DrawLine({d.p.x - c, d.p.y - s}, {d.p.x + c, d.p.y + s}, {1.5}, CColor(230, 200, 150, alpha));
     }
-    for (const Shot& shot : game.shots)
-        FillCircleSmooth(view, SubPixel(shot.p.x), SubPixel(shot.p.y), SubPixel(1.3), CColor(255, 240, 120, 255));
+    for (const Shot& shot : game.shots) canvas.FillCircle({shot.p.x, shot.p.y}, 1.3, CColor(255, 240, 120, 255));
 
     // The ship blinks while it is safe after a new start.
     if (!game.over && (game.safeSteps / 10) % 2 == 0) {
-        const CTransformOptions smooth{.mode = BlendMode::Alpha, .sampling = Sampling::Bilinear};
         Wrapped(game.ship, kShipSide, [&](Vec q) {
             if (game.thrusting) {  // the flame behind
                 const double c = std::cos(game.heading), s = std::sin(game.heading);
-                const CPoint flame[] = {{SubPixel(q.x - 3 * c - 3 * s), SubPixel(q.y - 3 * s + 3 * c)},
-                                        {SubPixel(q.x - 11 * c), SubPixel(q.y - 11 * s)},
-                                        {SubPixel(q.x - 3 * c + 3 * s), SubPixel(q.y - 3 * s - 3 * c)}};
-                FillPolygonSmooth(view, flame, CColor(255, 150, 40, 220));
+                const CVec2d flame[] = {{q.x - 3 * c - 3 * s, q.y - 3 * s + 3 * c}, {q.x - 11 * c, q.y - 11 * s},
+                                        {q.x - 3 * c + 3 * s, q.y - 3 * s - 3 * c}};
+                canvas.FillPolygon(flame, CColor(255, 150, 40, 220));
             }
-            BlitTransformed(view, ship, q.x, q.y, 7, 8, 1.0, 1.0, game.heading, smooth);
+            canvas.DrawSprite(ship, {q.x, q.y}, {7, 8}, {1, 1}, game.heading);
         });
     }
 
-    DrawText(view, 4, 2, "SCORE " + std::to_string(game.score), kWhite);
-    const std::string lives = "SHIPS " + std::to_string(game.lives);
-    DrawText(view, kWidth - 4 - TextSize(lives).width, 2, lives, kWhite);
+    canvas.DrawText({4, 2}, "SCORE " + std::to_string(game.score), kWhite);
+    canvas.DrawText({kWidth - 4, 2}, "SHIPS " + std::to_string(game.lives), kWhite, {HAlign::Right});
     if (game.over || game.paused) {
         FillRect(view, 0, 0, kWidth, kHeight, CColor{0xA0000000u}, BlendMode::Alpha);
-        const std::string title = game.paused ? "Paused" : "Game over";
-        const CSize size = TextSize(title, 3);
-        DrawText(view, (kWidth - size.width) / 2, 96, title, kWhite, 3);
-        const std::string hint = game.paused ? "P to play on" : "Space for a new game";
-        DrawText(view, (kWidth - TextSize(hint).width) / 2, 140, hint, kWhite);
+        canvas.DrawText({kWidth / 2, 96}, game.paused ? "Paused" : "Game over", kWhite, {HAlign::Centre}, 3);
+        canvas.DrawText({kWidth / 2, 140}, game.paused ? "P to play on" : "Space for a new game", kWhite, {HAlign::Centre});
     }
 }
 
