@@ -19,10 +19,10 @@
 
 #include <lumorb/audio/CAudio.h>
 #include <lumorb/draw/Blit.h>
+#include <lumorb/draw/Canvas.h>
 #include <lumorb/draw/CImage.h>
 #include <lumorb/draw/Raster.h>
 #include <lumorb/draw/Shapes.h>
-#include <lumorb/draw/Text.h>
 #include <lumorb/draw/TextField.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/AssetPath.h>
@@ -198,13 +198,6 @@ void Step(Game& game)
     if (game.phase == Phase::Won || game.phase == Phase::Lost) game.sounds |= kEndSound;
 }
 
-// Text centred on row y, at a whole-number scale.
-void Centred(const CView& view, int32_t y, const std::string& text, int32_t scale, CColor color)
-{
-    const CSize size = TextSize(text, scale);
-    DrawText(view, (kWidth - size.width) / 2, y, text, color, scale);
-}
-
 void Draw(const CView& view, const Game& game, const Best& best, const CImage& sheet)
 {
     // A vertical gradient, one row at a time.
@@ -227,29 +220,26 @@ void Draw(const CView& view, const Game& game, const Best& best, const CImage& s
                    CColor{0x60000000u}, BlendMode::Alpha);
         Blit(view, sheet, int32_t(game.ballX), int32_t(game.ballY), {.source = kBallFrame, .mode = BlendMode::Alpha});
     }
-    DrawText(view, 4, 2, "SCORE " + std::to_string(game.score), kWhite);
-    const std::string lives = "LIVES " + std::to_string(game.lives);
-    DrawText(view, kWidth - 4 - TextSize(lives).width, 2, lives, kWhite);
+    CCanvas canvas(view);
+    canvas.DrawText({4, 2}, "SCORE " + std::to_string(game.score), kWhite);
+    canvas.DrawText({kWidth - 4, 2}, "LIVES " + std::to_string(game.lives), kWhite, {HAlign::Right});
     DrawLine(view, 0, 11, kWidth - 1, 11, CColor{0x80FFFFFFu}, BlendMode::Alpha);
 
-    if (game.phase == Phase::Serving && !game.paused) Centred(view, 150, "Space to launch", 1, kWhite);
+    // Messages centred on the screen's middle column.
+    const auto centred = [&](double y, const std::string& text, int32_t scale = 1) {
+        canvas.DrawText({kWidth / 2, y}, text, kWhite, {HAlign::Centre}, scale);
+    };
+    if (game.phase == Phase::Serving && !game.paused) centred(150, "Space to launch");
     if (game.phase == Phase::Won || game.phase == Phase::Lost || game.paused) {
         FillRect(view, 0, 0, kWidth, kHeight, kDim, BlendMode::Alpha);
-        const char* title = game.paused ? "Paused" : game.phase == Phase::Won ? "You win!" : "Game over";
-        Centred(view, 96, title, 3, kWhite);
+        centred(96, game.paused ? "Paused" : game.phase == Phase::Won ? "You win!" : "Game over", 3);
         if (best.naming) {
-            // The field centred, the caret after the text before it.
-            Centred(view, 140, "A new best! Your name, then Return:", 1, kWhite);
-            const std::string& name = best.name.text;
-            const int32_t x = (kWidth - TextSize(name).width) / 2;
-            DrawText(view, x, 156, name, kWhite);
-            const int32_t caretX = x + TextSize(best.name.BeforeCaret()).width;
-            FillRect(view, caretX, 155, caretX + 1, 168, kWhite);
+            centred(140, "A new best! Your name, then Return:");
+            canvas.DrawTextField(best.name, {kWidth / 2, 156}, kWhite, {HAlign::Centre});
             return;
         }
-        Centred(view, 140, game.paused ? "P to play on" : "Space for a new game", 1, kWhite);
-        if (best.score.score > 0)
-            Centred(view, 160, "Best: " + std::to_string(best.score.score) + " " + best.score.name, 1, kWhite);
+        centred(140, game.paused ? "P to play on" : "Space for a new game");
+        if (best.score.score > 0) centred(160, "Best: " + std::to_string(best.score.score) + " " + best.score.name);
     }
 }
 
