@@ -5,9 +5,8 @@
 #include <cstdint>
 
 // How a drawing function puts a colour s onto a pixel d:
-//   Replace  d = s: one store, alpha included (the shapes' default);
-//   Mask     d = s where s's alpha is not 0; alpha 0 leaves d as it was
-//            (the blits' default);
+//   Replace  d = s: one store, alpha included;
+//   Mask     d = s where s's alpha is not 0; alpha 0 leaves d as it was;
 //   Alpha    "source over", the colour SDL2 calls SDL_BLENDMODE_BLEND: with
 //            a = s's alpha, each colour channel becomes
 //              (s * a + d * (255 - a)) / 255
@@ -17,16 +16,22 @@
 //            no quotient falls on a half). On an opaque pixel this is exact
 //            source over and the result stays opaque; a translucent d mixes
 //            its colour as if it were opaque.
+//
+// Every drawing function takes a mode, and its default follows one rule:
+// the least work that draws an opaque colour, or an image's opaque
+// pixels, as the function's pixel set states.
+//   Replace  for what covers whole pixels with one colour: rectangles,
+//            lines, the aliased shapes and thick lines (Raster.h,
+//            Shapes.h, Stroke.h) and the built-in font (Text.h);
+//   Mask     for images (Blit.h, Transform.h): their pixels of alpha 0
+//            are the holes around a sprite;
+//   Alpha    for what covers pixels in part: the anti-aliased shapes and
+//            lines (Smooth.h) and TrueType text (CFont.h, always Alpha),
+//            whose coverage becomes alpha and has to blend.
+// So under the Replace and Mask defaults a colour or image pixel with
+// alpha from 1 to 254 is stored as it is, not blended: pass
+// BlendMode::Alpha to draw it translucent over what is there.
 enum class BlendMode : uint8_t { Replace, Mask, Alpha };
-
-// round(v / 255) for 0 <= v <= 255 * 255 + 127, exactly, without a
-// division: with u = v + 128, (u + (u >> 8)) >> 8 is floor((v + 127.5) / 255)
-// over that range (checked exhaustively by the tests).
-constexpr uint32_t DivRound255(uint32_t v)
-{
-    const uint32_t u = v + 128;
-    return (u + (u >> 8)) >> 8;
-}
 
 // s over d by the Alpha formula above.
 constexpr CColor BlendOver(CColor d, CColor s)

@@ -9,7 +9,8 @@
 
 // How Blit draws: which part of the image, tinted, mirrored, and by which
 // blend mode. The defaults draw the whole image as it is, skipping pixels
-// whose alpha is 0.
+// whose alpha is 0 (Mask, by Blend.h's rule; Alpha blends translucent
+// pixels).
 struct CBlitOptions {
     // The part of the image drawn (a cell of a sprite sheet, say),
     // half-open like CRect; intersected with the image, so the default

@@ -8,7 +8,8 @@
 
 // Rectangles and lines drawn into a view. Each pixel of the shape gets
 // color by mode (Blend.h), at most once per call, so a translucent shape
-// blends evenly. Corners are taken as given, never put in order.
+// blends evenly under Alpha. The default mode is Replace, by Blend.h's
+// rule. Corners are taken as given, never put in order.
 //
 // Only pixels inside view.Visible() are written; the rest of the shape is
 // drawn exactly as it would be on a larger picture. Any int32 coordinates

@@ -17,7 +17,9 @@
 //   visible rows (and a polygon's number of points), never by the shape's
 //   size: a circle of radius 2^31 - 1 costs what its visible part costs.
 // - Each pixel of the set is written exactly once per call, by mode (see
-//   Blend.h), so Alpha blends every pixel once, outlines included.
+//   Blend.h), so Alpha blends every pixel once, outlines included. The
+//   default mode is Replace, by Blend.h's rule: pass Alpha for a
+//   translucent colour.
 // - "Row y" means the pixels (x, y) for all x; a pixel (x, y) is the unit
 //   square [x, x + 1) x [y, y + 1), its centre (x + 1/2, y + 1/2).
 

@@ -26,7 +26,8 @@
 // gap or overlap (two polygons sharing an edge cover each sample once, so
 // their counts add up to their union's; their colours, blended one after
 // the other, do not quite), and each pixel written at most once per call. The default mode is
-// Alpha, under which the partly covered pixels blend into the picture.
+// Alpha, by Blend.h's rule: the partly covered pixels blend into the
+// picture.
 //
 // As for Shapes.h: only pixels inside view.Visible() are written, exactly
 // as on a picture large enough for the shape; any int32 arguments are safe

@@ -12,7 +12,8 @@
 // As in Shapes.h: only pixels inside view.Visible() are written, each at
 // most once per call, exactly as on a picture large enough for the shape;
 // any int32 arguments are safe, and the work is bounded by the visible
-// rows and the number of points.
+// rows and the number of points. The default mode is Replace, by Blend.h's
+// rule.
 
 // How an open line ends: at its end points (Butt), half its width beyond
 // them (Square), or with a half disc (Round).

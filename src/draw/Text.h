@@ -36,7 +36,8 @@ inline constexpr int32_t kFontCellHeight = 12;
 // becomes the scale x scale block of pixels
 //   (cx + gx * scale + i, cy + gy * scale + j),  0 <= i, j < scale,
 // where (cx, cy) is the cell's corner; each such pixel, where it lies in
-// view.Visible(), is put once in color by mode (Blend.h). Nothing else is
+// view.Visible(), is put once in color by mode (Blend.h; the default is
+// Replace, by its rule). Nothing else is
 // written: blank glyph pixels leave the background as it was. scale < 1
 // draws nothing. Positions are computed without overflow, so any int32 x,
 // y and scale are safe, and a pixel whose position falls outside the

@@ -37,7 +37,7 @@ struct CAffineMap {
 
 // Which part of the image, tinted, put by which blend mode, sampled how.
 // The defaults draw the whole image as it is, nearest, skipping pixels
-// whose alpha is 0 (as CBlitOptions).
+// whose alpha is 0 (as CBlitOptions: Mask, by Blend.h's rule).
 struct CTransformOptions {
     // The part of the image drawn, half-open like CRect; intersected with
     // the image, so the default means all of it.
