@@ -131,8 +131,11 @@ struct CWorldStroke {
 // - a text anchor p: Screen(p) rounded to whole pixels, halves away from
 //   0, clamped to int32.
 // Each call then makes the one call its comment names with those values,
-// so its pixels are that call's. Shapes default to BlendMode::Alpha and
-// the smooth (sixteenth-pixel) functions; sprites to bilinear sampling.
+// so its pixels are that call's. The shapes are the smooth (sixteenth-
+// pixel) functions and sprites are sampled bilinear by default; their
+// default modes follow Blend.h's rule: Alpha for the shapes and for the
+// sprites, whose soft edges cover pixels in part, Replace for text in the
+// built-in font (a CFont always blends).
 class CCanvas {
 public:
     explicit CCanvas(const CView& view, const CCamera2D& camera = {});
@@ -202,10 +205,10 @@ public:
     // mode, a CFont blended. DrawTextField likewise with the field and its
     // caret.
     void DrawText(CVec2d anchor, std::string_view utf8, CColor color, CTextAlign align = {}, int32_t scale = 1,
-                  BlendMode mode = BlendMode::Alpha);
+                  BlendMode mode = BlendMode::Replace);
     void DrawText(CFont& font, CVec2d anchor, std::string_view utf8, CColor color, CTextAlign align = {});
     void DrawTextField(const CTextField& field, CVec2d anchor, CColor color, CTextAlign align = {}, bool caret = true,
-                       int32_t scale = 1, BlendMode mode = BlendMode::Alpha);
+                       int32_t scale = 1, BlendMode mode = BlendMode::Replace);
     void DrawTextField(CFont& font, const CTextField& field, CVec2d anchor, CColor color, CTextAlign align = {},
                        bool caret = true);
 

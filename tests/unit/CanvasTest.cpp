@@ -170,13 +170,13 @@ TEST(Canvas, EveryCallDrawsTheDirectCallsPixels)
         // Text at its own size: the anchor (12.5, 9) is the pixel corner
         // (37, 22) under A, (34, 29) under B.
         {"text A", a, [&](CCanvas& c) { c.DrawText({12.5, 9}, "Hi", color, {HAlign::Centre, VAlign::Baseline}); },
-         [&](const CView& v) { DrawText(v, 37 - 6, 22 - 10, "Hi", color, 1, BlendMode::Alpha); }},
+         [&](const CView& v) { DrawText(v, 37 - 6, 22 - 10, "Hi", color); }},
         {"text B", b, [&](CCanvas& c) { c.DrawText({12.5, 9}, "Hi", color, {HAlign::Right, VAlign::Middle}, 2); },
-         [&](const CView& v) { DrawText(v, 34 - 24, 29 - 12, "Hi", color, 2, BlendMode::Alpha); }},
+         [&](const CView& v) { DrawText(v, 34 - 24, 29 - 12, "Hi", color, 2); }},
         {"text field B", b, [&](CCanvas& c) { c.DrawTextField(field, {12.5, 9}, color); },
          [&](const CView& v) {
-             DrawText(v, 34, 29, "Wo", color, 1, BlendMode::Alpha);
-             FillRect(v, 40, 28, 41, 41, color, BlendMode::Alpha);
+             DrawText(v, 34, 29, "Wo", color);
+             FillRect(v, 40, 28, 41, 41, color);
          }},
     };
     for (const auto& c : cases) {
