@@ -65,8 +65,7 @@ void Populate(World& world)
     for (int i = 0; i < 90; ++i)
         world.landmarks.push_back({{random.Float(40, kWorldW - 40), random.Float(40, kWorldH - 40)},
                                    random.Float(8, 26), random.Int(0, 3),
-                                   CColor(uint8_t(random.Int(90, 255)), uint8_t(random.Int(90, 255)),
-                                          uint8_t(random.Int(90, 255)), 255)});
+                                   CColor::FromHSV(random.Float(0, 360), 0.55f, 0.95f)});
 }
 
 // One 10 ms step: the rover drives, the camera eases after it.

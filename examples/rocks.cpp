@@ -54,6 +54,7 @@ constexpr CVector2 kSize(kWidth, kHeight);
 
 constexpr CColor kSpace{0xFF0B0E1Cu};
 constexpr CColor kWhite{0xFFFFFFFFu};
+constexpr CColor kDebris(230, 200, 150, 255);
 
 // Positions wrap around the edges.
 float Wrap(float v, float size) { return v < 0 ? v + size : v >= size ? v - size : v; }
@@ -238,7 +239,7 @@ void Draw(const CView& view, const Game& game, const CImage& ship)
         });
     for (const Debris& d : game.debris) {
         const CVector2 half = CVector2::FromAngle(d.angle, d.length / 2);
-        canvas.DrawLine(d.p - half, d.p + half, {1.5}, CColor(230, 200, 150, uint8_t(255 * d.left / kDebrisSteps)));
+        canvas.DrawLine(d.p - half, d.p + half, {1.5}, kDebris.WithAlpha(uint8_t(255 * d.left / kDebrisSteps)));
     }
     for (const Shot& shot : game.shots) canvas.FillCircle(shot.p, 1.3, CColor(255, 240, 120, 255));
 
