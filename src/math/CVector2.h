@@ -10,11 +10,19 @@
 // plain single-precision result. Squared length, length, dot and cross keep
 // their products and sums unrounded in long double (64-bit significand on
 // x86-64, 113-bit on aarch64) and round once to float, so neither overflows
-// nor underflows where only the squares would. Each other operation states
-// its steps below. Angle, SetAngle, Rotated and FromAngle take their sine,
-// cosine or arc tangent from the C library in double; everything else is
-// the same bit for bit wherever IEEE float and double are. No operation
-// checks its input; IEEE results (infinities, NaN) stand.
+// nor underflows where only the squares would. (x86-64's 64-bit
+// significand holds the sum exactly only while the two products' scales
+// differ by less than 2^16; beyond that the sum rounds there first, and in
+// the rare case that this lands on a tie between two floats, such as
+// Dot((24929 / 2^14, 2^-35), (673 / 2^10, 2^-35)), 1 there and 1 + 2^-23
+// on aarch64, the last place differs from the other platforms'.) Each
+// other operation states its steps below. Angle, SetAngle, Rotated and
+// FromAngle take their sine, cosine or arc tangent from the C library in
+// double. Apart from these and the x86-64 case above (which Distance,
+// DistanceSquared, Normalize, Normalized, SetAngle and Reflect share
+// through Length, LengthSquared and Dot), every result is the same bit for
+// bit wherever IEEE float and double are. No operation checks its input;
+// IEEE results (infinities, NaN) stand.
 //
 // A plain value, trivially copyable: the default is the zero vector, and
 // {x, y} makes any other.

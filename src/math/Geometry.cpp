@@ -56,36 +56,51 @@ bool UnsignedLessEqual(Wide a, Wide b) { return a.hi < b.hi || (a.hi == b.hi && 
 
 // ---- the two forms' primitives, overloaded ----------------------------------------
 
+// b - a and c - a, the two arms from a, in int64 (33 bits each) or double.
+struct WholeArms {
+    int64_t bx, by, cx, cy;
+};
+
+WholeArms Arms(CPoint a, CPoint b, CPoint c)
+{
+    return {int64_t(b.x) - a.x, int64_t(b.y) - a.y, int64_t(c.x) - a.x, int64_t(c.y) - a.y};
+}
+
+struct FloatArms {
+    double bx, by, cx, cy;
+};
+
+FloatArms Arms(const CVector2& a, const CVector2& b, const CVector2& c)
+{
+    return {double(b.x) - a.x, double(b.y) - a.y, double(c.x) - a.x, double(c.y) - a.y};
+}
+
+int SignOf(double v) { return (v > 0.0) - (v < 0.0); }
+
 // The sign of (b - a) x (c - a): which side of the line ab c lies on.
 int Orient(CPoint a, CPoint b, CPoint c)
 {
-    const int64_t bx = int64_t(b.x) - a.x, by = int64_t(b.y) - a.y;
-    const int64_t cx = int64_t(c.x) - a.x, cy = int64_t(c.y) - a.y;
-    return Sign(Sub(Mul(bx, cy), Mul(by, cx)));
+    const WholeArms m = Arms(a, b, c);
+    return Sign(Sub(Mul(m.bx, m.cy), Mul(m.by, m.cx)));
 }
 
 int Orient(const CVector2& a, const CVector2& b, const CVector2& c)
 {
-    const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
-    const double cx = double(c.x) - a.x, cy = double(c.y) - a.y;
-    const double cross = bx * cy - by * cx;
-    return (cross > 0.0) - (cross < 0.0);
+    const FloatArms m = Arms(a, b, c);
+    return SignOf(m.bx * m.cy - m.by * m.cx);
 }
 
 // The sign of (b - a) . (c - a): whether c projects beyond a towards b.
 int DotSign(CPoint a, CPoint b, CPoint c)
 {
-    const int64_t bx = int64_t(b.x) - a.x, by = int64_t(b.y) - a.y;
-    const int64_t cx = int64_t(c.x) - a.x, cy = int64_t(c.y) - a.y;
-    return Sign(Add(Mul(bx, cx), Mul(by, cy)));
+    const WholeArms m = Arms(a, b, c);
+    return Sign(Add(Mul(m.bx, m.cx), Mul(m.by, m.cy)));
 }
 
 int DotSign(const CVector2& a, const CVector2& b, const CVector2& c)
 {
-    const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
-    const double cx = double(c.x) - a.x, cy = double(c.y) - a.y;
-    const double dot = bx * cx + by * cy;
-    return (dot > 0.0) - (dot < 0.0);
+    const FloatArms m = Arms(a, b, c);
+    return SignOf(m.bx * m.cx + m.by * m.cy);
 }
 
 // |p - q|^2 <= r^2, for 0 <= r < 2^33.
@@ -106,14 +121,13 @@ bool Within(const CVector2& p, const CVector2& q, double r)
 // more is too far, and below that both sides fit 128 bits unsigned.
 bool LineWithin(CPoint a, CPoint b, CPoint c, int32_t r)
 {
-    const int64_t bx = int64_t(b.x) - a.x, by = int64_t(b.y) - a.y;
-    const int64_t cx = int64_t(c.x) - a.x, cy = int64_t(c.y) - a.y;
-    Wide cross = Sub(Mul(bx, cy), Mul(by, cx));
+    const WholeArms m = Arms(a, b, c);
+    Wide cross = Sub(Mul(m.bx, m.cy), Mul(m.by, m.cx));
     if (Sign(cross) < 0) cross = Negate(cross);
     if (cross.hi != 0) return false;
     const Wide crossSquared = MulUnsigned(cross.lo, cross.lo);
     const uint64_t rSquared = uint64_t(int64_t(r) * r);
-    const Wide lengthSquared = Add(Mul(bx, bx), Mul(by, by));
+    const Wide lengthSquared = Add(Mul(m.bx, m.bx), Mul(m.by, m.by));
     Wide bound = MulUnsigned(lengthSquared.lo, rSquared);
     bound.hi += lengthSquared.hi * rSquared;
     return UnsignedLessEqual(crossSquared, bound);
@@ -121,11 +135,10 @@ bool LineWithin(CPoint a, CPoint b, CPoint c, int32_t r)
 
 bool LineWithin(const CVector2& a, const CVector2& b, const CVector2& c, float r)
 {
-    const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
-    const double cx = double(c.x) - a.x, cy = double(c.y) - a.y;
-    const double cross = bx * cy - by * cx;
+    const FloatArms m = Arms(a, b, c);
+    const double cross = m.bx * m.cy - m.by * m.cx;
     const double rr = double(r) * r;
-    return cross * cross <= rr * (bx * bx + by * by);
+    return cross * cross <= rr * (m.bx * m.bx + m.by * m.by);
 }
 
 bool NegativeRadius(int32_t r) { return r < 0; }
@@ -268,11 +281,11 @@ std::optional<CVector2> SegmentIntersection(const CVector2& a, const CVector2& b
     if (k.abc == 0 && InBox(c, a, b)) return c;
     if (k.abd == 0 && InBox(d, a, b)) return d;
     if (!k.Proper()) return std::nullopt;
-    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+    // e = b - a and g = c - a, f = d - c.
+    const FloatArms m = Arms(a, b, c);
     const double fx = double(d.x) - c.x, fy = double(d.y) - c.y;
-    const double gx = double(c.x) - a.x, gy = double(c.y) - a.y;
-    const double t = (gx * fy - gy * fx) / (ex * fy - ey * fx);
-    return CVector2{float(a.x + t * ex), float(a.y + t * ey)};
+    const double t = (m.cx * fy - m.cy * fx) / (m.bx * fy - m.by * fx);
+    return CVector2{float(a.x + t * m.bx), float(a.y + t * m.by)};
 }
 
 bool SegmentMeetsCircle(CPoint a, CPoint b, CPoint centre, int32_t radius)

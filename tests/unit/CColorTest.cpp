@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "draw/CColor.h"
 
 #include <gtest/gtest.h>
@@ -5,20 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace {
-
-// Table rows print as their name in test listings.
-template <class Case>
-    requires requires(const Case& c) { c.what; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
-std::string Name(const auto& info) { return std::string(info.param.what); }
 
 // Hex text of a colour for failure messages that do not depend on ToHex.
 std::string Show(CColor c)
@@ -113,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HsvCase{"nan_hue_is_red", std::nanf(""), 1.0f, 1.0f, CColor(255, 0, 0, 255)},
                       HsvCase{"infinite_hue_is_red", INFINITY, 1.0f, 1.0f, CColor(255, 0, 0, 255)},
                       HsvCase{"nan_value_is_black", 10.0f, 1.0f, std::nanf(""), CColor(0, 0, 0, 255)}),
-    Name<::testing::TestParamInfo<HsvCase>>);
+    CaseName);
 
 struct HexCase {
     const char* what;
@@ -152,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HexCase{"space_after", "#FF8000 ", std::nullopt},
                       HexCase{"nul_inside", "#FF\0" "000"sv, std::nullopt},
                       HexCase{"high_bytes", "#\xC3\xA9\xC3\xA9\xC3\xA9", std::nullopt}),
-    Name<::testing::TestParamInfo<HexCase>>);
+    CaseName);
 
 TEST(CColor, ToHexIsShortWhenOpaqueAndRoundTrips)
 {

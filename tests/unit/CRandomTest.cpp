@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "math/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -6,20 +7,11 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Table rows print as their name in test listings.
-template <class Case>
-    requires requires(const Case& c) { c.what; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.what;
-}
 
 // The expected numbers below come from a separate 40-line Python model of
 // PCG32 written from O'Neill's paper (the 64-bit LCG with multiplier
@@ -89,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {0x215c02b7, -0x04b80bf7, 0x3a1d3330}},
                       IntCase{"one_value_at_the_top", INT32_MAX, INT32_MAX, {INT32_MAX, INT32_MAX}},
                       IntCase{"one_value_at_the_bottom", INT32_MIN, INT32_MIN, {INT32_MIN}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 TEST(CRandom, IntDrawsOneOutputUnlessRejected)
 {
@@ -185,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatRange,
                                            // Most results round up to hi and are moved below it.
                                            RangeCase{"one_float_wide", 1.0f, 1.0f + 0x1p-23f},
                                            RangeCase{"whole_float_range", -FLT_MAX, FLT_MAX}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         CaseName);
 
 TEST(CRandom, RangesOfOneFloatGiveTheLowEndAndStillDraw)
 {

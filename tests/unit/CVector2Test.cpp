@@ -1,10 +1,10 @@
+#include "CaseName.h"
 #include "math/CVector2.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
 #include <type_traits>
 
@@ -27,14 +27,6 @@ void ExpectVector(float x, float y, const CVector2& v)
 {
     EXPECT_TRUE(SameFloat(x, v.x)) << "x";
     EXPECT_TRUE(SameFloat(y, v.y)) << "y";
-}
-
-// Table rows print as their name in test listings.
-template <class Case>
-    requires requires(const Case& c) { c.what; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.what;
 }
 
 // ---- length ---------------------------------------------------------------
@@ -64,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The true length, 4.24e38, is beyond float.
                       LengthCase{"beyond_float_is_inf", {3e38f, 3e38f}, kInf},
                       LengthCase{"nan_stays_nan", {std::nanf(""), 1.0f}, std::nanf("")}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 // Every distance between two pixels of a 600 x 600 window, as the field
 // takes it: the float nearest the true root, whatever long double's format
@@ -154,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{"down", {0.0f, -1.0f}, -1.5707964f},
                       AngleCase{"three_four", {3.0f, 4.0f}, 0.9272952f},
                       AngleCase{"zero", {0.0f, 0.0f}, 0.0f}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 // ---- set angle -------------------------------------------------------------
 
@@ -185,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Float cosf/sinf would give 2.94019985 and 1.16825497 here.
                       SetAngleCase{"double_cosine", {3.0f, 0.0f}, 0.2f, {2.94019961f, 0.596008003f}},
                       SetAngleCase{"double_sine", {3.0f, 0.0f}, 0.4f, {2.76318288f, 1.16825509f}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 // ---- normalise -------------------------------------------------------------
 
@@ -211,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalizeCase{"zero_is_nan", {0.0f, 0.0f}, {std::nanf(""), std::nanf("")}},
                       NormalizeCase{"infinite_length_gives_zeros", {3e38f, -3e38f}, {0.0f, -0.0f}},
                       NormalizeCase{"tiny", {1e-30f, 0.0f}, {1.0f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 // ---- division ----------------------------------------------------------------
 
@@ -242,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DivideCase{"by_three", {5.0f, 7.0f}, 3.0f, {1.6666666f, 2.3333333f}},
                       DivideCase{"by_zero", {1.0f, -1.0f}, 0.0f, {kInf, -kInf}},
                       DivideCase{"zero_by_zero", {0.0f, 0.0f}, 0.0f, {std::nanf(""), std::nanf("")}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 // Multiplying by the float reciprocal of 3 gives other values than dividing.
 TEST(CVector2, DivisionIsNotAReciprocalMultiply)
@@ -366,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"signed_zeros_equal", {-0.0f, 0.0f}, {0.0f, -0.0f}, true},
                       CompareCase{"nan_unequal_to_itself", {std::nanf(""), 0.0f}, {std::nanf(""), 0.0f}, false},
                       CompareCase{"infinities", {kInf, -kInf}, {kInf, -kInf}, true}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 TEST(CVector2, DistanceIsTheLengthOfTheFloatDifference)
 {
@@ -407,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalizedCase{"tiny", {1e-30f, 0.0f}}, NormalizedCase{"denormal", {1e-45f, -1e-45f}},
                       NormalizedCase{"infinite_length", {3e38f, -3e38f}},
                       NormalizedCase{"nan", {std::nanf(""), 1.0f}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 TEST(CVector2, NormalizedZeroIsPositiveZero)
 {
@@ -452,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RotatedCase{"float_pi", {1.0f, 0.0f}, 3.1415927f, {-1.0f, -8.74227766e-08f}},
                       RotatedCase{"half_not_float", {3.0f, 4.0f}, 0.5f, {0.715045512f, 4.94860697f}},
                       RotatedCase{"negative_not_float", {2.5f, -7.0f}, -0.3f, {0.319699675f, -7.42615604f}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 struct ReflectCase {
     const char* what;
@@ -476,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReflectCase{"along_the_line", {0.0f, 5.0f}, {1.0f, 0.0f}, {0.0f, 5.0f}},
                       ReflectCase{"normal_not_unit_is_taken_as_given", {2.0f, 0.0f}, {0.5f, -0.5f}, {1.0f, 1.0f}},
                       ReflectCase{"zero_normal_keeps", {1.0f, 2.0f}, {0.0f, 0.0f}, {1.0f, 2.0f}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 struct FromAngleCase {
     const char* what;
@@ -501,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FromAngleCase{"zero", 0.0f, 1.0f, {1.0f, 0.0f}},
                       FromAngleCase{"float_half_pi", 1.5707964f, 5.0f, {-2.1855695e-7f, 5.0f}},
                       FromAngleCase{"double_sine", 0.4f, 3.0f, {2.76318288f, 1.16825509f}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    CaseName);
 
 TEST(CVector2, FromAngleDefaultsToUnitLength)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "math/Geometry.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,16 +14,6 @@ namespace {
 
 constexpr int32_t kMin = INT32_MIN;
 constexpr int32_t kMax = INT32_MAX;
-
-// Table rows print as their name in test listings.
-template <class Case>
-    requires requires(const Case& c) { c.what; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
-std::string Name(const auto& info) { return std::string(info.param.what); }
 
 // Every whole-number row is also run in floats where its values are floats
 // exactly (|v| <= 2^24), so the two forms are checked against one table.
@@ -68,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CircleCase{"opposite_corners", {kMax, kMax}, {kMin, kMin}, kMax, false},
                       CircleCase{"touching_at_the_edge", {kMax, 0}, {0, 0}, kMax, true},
                       CircleCase{"one_beyond", {kMin, 0}, {0, 0}, kMax, false}),
-    Name<::testing::TestParamInfo<CircleCase>>);
+    CaseName);
 
 TEST(Geometry, FloatCircleRejectsNaNAndNegativeRadii)
 {
@@ -119,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriangleCase{"huge_on_edge", {-1, 0}, {kMin, kMin}, {kMax, kMin}, {kMin, kMax}, true},
                       TriangleCase{"huge_just_outside", {0, 0}, {kMin, kMin}, {kMax, kMin}, {kMin, kMax}, false},
                       TriangleCase{"huge_inside", {-5, 3}, {kMin, kMin}, {kMax, kMin}, {kMin, kMax}, true}),
-    Name<::testing::TestParamInfo<TriangleCase>>);
+    CaseName);
 
 // ---- point in polygon ------------------------------------------------------------------
 
@@ -168,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PolygonCase{"one_point_other", {3, 5}, {{3, 4}}, false},
                       PolygonCase{"two_points_on_segment", {2, 1}, {{0, 0}, {4, 2}}, true},
                       PolygonCase{"two_points_off_segment", {2, 2}, {{0, 0}, {4, 2}}, false}),
-    Name<::testing::TestParamInfo<PolygonCase>>);
+    CaseName);
 
 TEST(Geometry, PolygonAtInt32ExtremesIsExact)
 {
@@ -243,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CirclesCase{"negative_radius", {0, 0}, -1, {0, 0}, 5, false},
                       CirclesCase{"huge_apart", {kMin, 0}, kMax, {kMax, 0}, kMax, false},
                       CirclesCase{"huge_touching", {kMin, 0}, kMax, {kMax - 1, 0}, kMax, true}),
-    Name<::testing::TestParamInfo<CirclesCase>>);
+    CaseName);
 
 struct CircleRectCase {
     const char* what;
@@ -273,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CircleRectCase{"huge_corner_short", {kMax, kMax}, 1, {kMin, kMin, kMax, kMax}, false},
                       CircleRectCase{"huge_corner_reaches", {kMax, kMax}, 2, {kMin, kMin, kMax, kMax}, true},
                       CircleRectCase{"far_left", {kMin, 0}, kMax, {kMax - 1, 0, kMax, 1}, false}),
-    Name<::testing::TestParamInfo<CircleRectCase>>);
+    CaseName);
 
 TEST(Geometry, FloatCircleMeetsRectOnItsClosedEdge)
 {
@@ -338,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentsCase{"huge_point_on", {kMin, kMin}, {kMax, kMax}, {0, 0}, {0, 0}, true, {}},
                       SegmentsCase{"huge_point_one_off", {kMin, kMin}, {kMax, kMax - 2}, {0, -1}, {0, -1}, false, {}},
                       SegmentsCase{"huge_point_on_other_line", {kMin, kMin}, {kMax, kMax - 2}, {kMax, kMax - 2}, {0, -1}, true, {}}),
-    Name<::testing::TestParamInfo<SegmentsCase>>);
+    CaseName);
 
 TEST(Geometry, SegmentIntersectionRoundsTheCrossingOnce)
 {
@@ -391,6 +381,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // Distance 2^30 * sqrt(2) = 1518500249.988 from the diagonal.
                       SegmentCircleCase{"huge_diagonal_reaches", {kMin, kMin}, {kMax, kMax}, {-(1 << 30), 1 << 30}, 1518500250, true},
                       SegmentCircleCase{"huge_diagonal_short", {kMin, kMin}, {kMax, kMax}, {-(1 << 30), 1 << 30}, 1518500249, false}),
-    Name<::testing::TestParamInfo<SegmentCircleCase>>);
+    CaseName);
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "math/Ease.h"
 #include "math/Numbers.h"
 
@@ -5,23 +6,12 @@
 
 #include <cmath>
 #include <numbers>
-#include <ostream>
 #include <string>
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kInf = INFINITY;
-
-// Table rows print as their name in test listings.
-template <class Case>
-    requires requires(const Case& c) { c.what; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
-std::string Name(const auto& info) { return std::string(info.param.what); }
 
 // ---- Lerp, InverseLerp, Remap ---------------------------------------------------------
 
@@ -105,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApproachTable,
                                            ApproachCase{"there", 4.0f, 4.0f, 1.0f, 4.0f},
                                            ApproachCase{"negative_step", 1.0f, 5.0f, -1.0f, 1.0f},
                                            ApproachCase{"infinite_step", 1.0f, -5.0f, kInf, -5.0f}),
-                         Name<::testing::TestParamInfo<ApproachCase>>);
+                         CaseName);
 
 // ---- angles ---------------------------------------------------------------------------
 
@@ -133,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapAngleTable,
                                            WrapCase{"just_below_minus_pi", -3.5f, float(-3.5 + 2.0 * std::numbers::pi)},
                                            WrapCase{"many_turns", 100.0f, float(100.0 - 32.0 * std::numbers::pi)},
                                            WrapCase{"many_turns_negative", -100.0f, float(-100.0 + 32.0 * std::numbers::pi)}),
-                         Name<::testing::TestParamInfo<WrapCase>>);
+                         CaseName);
 
 TEST(Numbers, WrapAngleOfHugeAndNonFiniteValues)
 {
@@ -197,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{"InOutElastic", EaseInOutElastic, true},
                       EaseCase{"InBounce", EaseInBounce, false}, EaseCase{"OutBounce", EaseOutBounce, false},
                       EaseCase{"InOutBounce", EaseInOutBounce, true}),
-    Name<::testing::TestParamInfo<EaseCase>>);
+    CaseName);
 
 struct EasePoint {
     const char* what;
@@ -240,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EasePoint{"OutBounce_half", EaseOutBounce, 0.5f, 0.765625f},
                       EasePoint{"InBounce_half", EaseInBounce, 0.5f, 0.234375f},
                       EasePoint{"InOutBounce_quarter", EaseInOutBounce, 0.25f, 0.1171875f}),
-    Name<::testing::TestParamInfo<EasePoint>>);
+    CaseName);
 
 // Quad, cubic, sine and expo rise steadily over a fine grid.
 TEST(Ease, PlainCurvesRiseMonotonically)
