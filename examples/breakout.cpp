@@ -19,11 +19,13 @@
 
 #include <lumorb/audio/CAudio.h>
 #include <lumorb/draw/Blit.h>
+#include <lumorb/draw/Canvas.h>
 #include <lumorb/draw/CImage.h>
 #include <lumorb/draw/Raster.h>
 #include <lumorb/draw/Shapes.h>
-#include <lumorb/draw/Text.h>
 #include <lumorb/draw/TextField.h>
+#include <lumorb/math/CVector2.h>
+#include <lumorb/math/Geometry.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/AssetPath.h>
 #include <lumorb/platform/CScreen.h>
@@ -79,7 +81,7 @@ enum Sound : uint32_t { kPaddleSound = 1, kBrickSound = 2, kLostSound = 4, kEndS
 struct Game {
     bool bricks[kRows][kColumns];
     float paddleX = (kWidth - kPaddleW) / 2.0f;
-    float ballX = 0, ballY = 0, ballDx = 0, ballDy = 0;
+    CVector2 ball, ballV;  // the ball's top-left corner and its move a step
     int score = 0;
     int lives = 3;
     Phase phase = Phase::Serving;
@@ -137,16 +139,17 @@ void HitBricks(Game& game)
         for (int c = 0; c < kColumns; ++c) {
             if (!game.bricks[r][c]) continue;
             const float x0 = float(kBrickLeft + c * kBrickPitchX), y0 = float(kBrickTop + r * kBrickPitchY);
-            const float overlapX = std::min(game.ballX + kBall, x0 + kBrickW) - std::max(game.ballX, x0);
-            const float overlapY = std::min(game.ballY + kBall, y0 + kBrickH) - std::max(game.ballY, y0);
+            const CRectF overlap = Intersect(CRectF::Sized(game.ball.x, game.ball.y, kBall, kBall),
+                                             CRectF::Sized(x0, y0, kBrickW, kBrickH));
+            const float overlapX = overlap.x1 - overlap.x0, overlapY = overlap.y1 - overlap.y0;
             if (overlapX <= 0 || overlapY <= 0) continue;
             game.bricks[r][c] = false;
             game.score += 10 * (kRows - r);
             game.sounds |= kBrickSound;
             if (overlapX < overlapY) {
-                game.ballDx = -game.ballDx;
+                game.ballV.x = -game.ballV.x;
             } else {
-                game.ballDy = -game.ballDy;
+                game.ballV.y = -game.ballV.y;
             }
             return;
         }
@@ -160,61 +163,45 @@ void Step(Game& game)
                        (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? kPaddleSpeed : 0.0f) + kPaddleSpeed * PadMove();
     game.paddleX = std::clamp(game.paddleX + move, 0.0f, float(kWidth - kPaddleW));
     if (game.phase == Phase::Serving) {
-        game.ballX = game.paddleX + (kPaddleW - kBall) / 2.0f;
-        game.ballY = float(kPaddleY - kBall);
+        game.ball = {game.paddleX + (kPaddleW - kBall) / 2.0f, float(kPaddleY - kBall)};
         return;
     }
-    game.ballX += game.ballDx;
-    game.ballY += game.ballDy;
+    game.ball += game.ballV;
     // The walls and the line under the score send it back.
-    if (game.ballX < 0) {
-        game.ballX = 0;
-        game.ballDx = std::fabs(game.ballDx);
+    if (game.ball.x < 0) {
+        game.ball.x = 0;
+        game.ballV.x = std::fabs(game.ballV.x);
     }
-    if (game.ballX > kWidth - kBall) {
-        game.ballX = float(kWidth - kBall);
-        game.ballDx = -std::fabs(game.ballDx);
+    if (game.ball.x > kWidth - kBall) {
+        game.ball.x = float(kWidth - kBall);
+        game.ballV.x = -std::fabs(game.ballV.x);
     }
-    if (game.ballY < 12) {
-        game.ballY = 12;
-        game.ballDy = std::fabs(game.ballDy);
+    if (game.ball.y < 12) {
+        game.ball.y = 12;
+        game.ballV.y = std::fabs(game.ballV.y);
     }
     // The paddle sends the ball up at an angle set by where it was hit.
-    if (game.ballDy > 0 && game.ballY + kBall >= kPaddleY && game.ballY + kBall <= kPaddleY + kPaddleH &&
-        game.ballX + kBall > game.paddleX && game.ballX < game.paddleX + kPaddleW) {
-        const float offset = (game.ballX + kBall / 2.0f - (game.paddleX + kPaddleW / 2.0f)) / (kPaddleW / 2.0f);
+    if (game.ballV.y > 0 && game.ball.y + kBall >= kPaddleY && game.ball.y + kBall <= kPaddleY + kPaddleH &&
+        game.ball.x + kBall > game.paddleX && game.ball.x < game.paddleX + kPaddleW) {
+        const float offset = (game.ball.x + kBall / 2.0f - (game.paddleX + kPaddleW / 2.0f)) / (kPaddleW / 2.0f);
         const float angle = std::clamp(offset, -1.0f, 1.0f);  // radians: up to about 57 degrees
-        game.ballDx = kBallSpeed * std::sin(angle);
-        game.ballDy = -kBallSpeed * std::cos(angle);
-        game.ballY = float(kPaddleY - kBall);
+        game.ballV = {kBallSpeed * std::sin(angle), -kBallSpeed * std::cos(angle)};
+        game.ball.y = float(kPaddleY - kBall);
         game.sounds |= kPaddleSound;
     }
     HitBricks(game);
     if (BricksLeft(game) == 0) game.phase = Phase::Won;
-    if (game.ballY > kHeight) {
+    if (game.ball.y > kHeight) {
         game.phase = --game.lives > 0 ? Phase::Serving : Phase::Lost;
         game.sounds |= kLostSound;
     }
     if (game.phase == Phase::Won || game.phase == Phase::Lost) game.sounds |= kEndSound;
 }
 
-// Text centred on row y, at a whole-number scale.
-void Centred(const CView& view, int32_t y, const std::string& text, int32_t scale, CColor color)
-{
-    const CSize size = TextSize(text, scale);
-    DrawText(view, (kWidth - size.width) / 2, y, text, color, scale);
-}
-
 void Draw(const CView& view, const Game& game, const Best& best, const CImage& sheet)
 {
-    // A vertical gradient, one row at a time.
-    for (int32_t y = 0; y < kHeight; ++y) {
-        const uint32_t t = uint32_t(y * 255 / (kHeight - 1));
-        const auto mix = [t](uint8_t a, uint8_t b) { return uint8_t((a * (255 - t) + b * t + 127) / 255); };
-        const CColor row(mix(kBackgroundTop.R(), kBackgroundBottom.R()), mix(kBackgroundTop.G(), kBackgroundBottom.G()),
-                         mix(kBackgroundTop.B(), kBackgroundBottom.B()), 255);
-        FillRect(view, 0, y, kWidth, y + 1, row);
-    }
+    for (int32_t y = 0; y < kHeight; ++y)  // a vertical gradient, one row at a time
+        FillRect(view, 0, y, kWidth, y + 1, Mix(kBackgroundTop, kBackgroundBottom, uint8_t(y * 255 / (kHeight - 1))));
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             if (game.bricks[r][c])
@@ -223,33 +210,30 @@ void Draw(const CView& view, const Game& game, const Best& best, const CImage& s
     Blit(view, sheet, int32_t(game.paddleX), kPaddleY, {.source = kPaddleFrame, .mode = BlendMode::Alpha});
     if (game.phase == Phase::Serving || game.phase == Phase::Playing) {
         // A soft shadow under the ball, then the ball.
-        FillCircle(view, int32_t(game.ballX) + kBall / 2 + 1, int32_t(game.ballY) + kBall / 2 + 2, 3,
+        FillCircle(view, int32_t(game.ball.x) + kBall / 2 + 1, int32_t(game.ball.y) + kBall / 2 + 2, 3,
                    CColor{0x60000000u}, BlendMode::Alpha);
-        Blit(view, sheet, int32_t(game.ballX), int32_t(game.ballY), {.source = kBallFrame, .mode = BlendMode::Alpha});
+        Blit(view, sheet, int32_t(game.ball.x), int32_t(game.ball.y), {.source = kBallFrame, .mode = BlendMode::Alpha});
     }
-    DrawText(view, 4, 2, "SCORE " + std::to_string(game.score), kWhite);
-    const std::string lives = "LIVES " + std::to_string(game.lives);
-    DrawText(view, kWidth - 4 - TextSize(lives).width, 2, lives, kWhite);
+    CCanvas canvas(view);
+    canvas.DrawText({4, 2}, "SCORE " + std::to_string(game.score), kWhite);
+    canvas.DrawText({kWidth - 4, 2}, "LIVES " + std::to_string(game.lives), kWhite, {HAlign::Right});
     DrawLine(view, 0, 11, kWidth - 1, 11, CColor{0x80FFFFFFu}, BlendMode::Alpha);
 
-    if (game.phase == Phase::Serving && !game.paused) Centred(view, 150, "Space to launch", 1, kWhite);
+    // Messages centred on the screen's middle column.
+    const auto centred = [&](double y, const std::string& text, int32_t scale = 1) {
+        canvas.DrawText({kWidth / 2, y}, text, kWhite, {HAlign::Centre}, scale);
+    };
+    if (game.phase == Phase::Serving && !game.paused) centred(150, "Space to launch");
     if (game.phase == Phase::Won || game.phase == Phase::Lost || game.paused) {
         FillRect(view, 0, 0, kWidth, kHeight, kDim, BlendMode::Alpha);
-        const char* title = game.paused ? "Paused" : game.phase == Phase::Won ? "You win!" : "Game over";
-        Centred(view, 96, title, 3, kWhite);
+        centred(96, game.paused ? "Paused" : game.phase == Phase::Won ? "You win!" : "Game over", 3);
         if (best.naming) {
-            // The field centred, the caret after the text before it.
-            Centred(view, 140, "A new best! Your name, then Return:", 1, kWhite);
-            const std::string& name = best.name.text;
-            const int32_t x = (kWidth - TextSize(name).width) / 2;
-            DrawText(view, x, 156, name, kWhite);
-            const int32_t caretX = x + TextSize(best.name.BeforeCaret()).width;
-            FillRect(view, caretX, 155, caretX + 1, 168, kWhite);
+            centred(140, "A new best! Your name, then Return:");
+            canvas.DrawTextField(best.name, {kWidth / 2, 156}, kWhite, {HAlign::Centre});
             return;
         }
-        Centred(view, 140, game.paused ? "P to play on" : "Space for a new game", 1, kWhite);
-        if (best.score.score > 0)
-            Centred(view, 160, "Best: " + std::to_string(best.score.score) + " " + best.score.name, 1, kWhite);
+        centred(140, game.paused ? "P to play on" : "Space for a new game");
+        if (best.score.score > 0) centred(160, "Best: " + std::to_string(best.score.score) + " " + best.score.name);
     }
 }
 
@@ -350,8 +334,7 @@ int main(int, char**)
         if ((input.KeyPressed(SDL_SCANCODE_SPACE) || PadPressed(SDL_CONTROLLER_BUTTON_A)) && !game.paused && !naming) {
             if (game.phase == Phase::Serving) {
                 game.phase = Phase::Playing;
-                game.ballDx = kBallSpeed * 0.6f;
-                game.ballDy = -kBallSpeed * 0.8f;
+                game.ballV = {kBallSpeed * 0.6f, -kBallSpeed * 0.8f};
             } else if (game.phase == Phase::Won || game.phase == Phase::Lost) {
                 NewGame(game);
                 PlayTune(kStartTune);

@@ -15,10 +15,10 @@
 // and its rocks come from a fixed seed, so that every game starts alike.
 
 #include <lumorb/draw/CImage.h>
+#include <lumorb/draw/Canvas.h>
 #include <lumorb/draw/Raster.h>
-#include <lumorb/draw/Smooth.h>
-#include <lumorb/draw/Text.h>
-#include <lumorb/draw/Transform.h>
+#include <lumorb/math/CRandom.h>
+#include <lumorb/math/CVector2.h>
 #include <lumorb/platform/CInput.h>
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/CTimer.h>
@@ -40,72 +40,60 @@ constexpr int32_t kHeight = 240;
 constexpr float kStepMs = 10.0f;
 constexpr int kMaxSteps = 25;
 constexpr float kFrameMs = 1000.0f / 60.0f;
-constexpr double kPi = std::numbers::pi;
+constexpr float kPi = std::numbers::pi_v<float>;
 
-constexpr double kTurn = 0.05;      // radians a step
-constexpr double kThrust = 0.012;   // pixels a step, a step
-constexpr double kDrag = 0.995;
-constexpr double kShotSpeed = 3.0;
+constexpr float kTurn = 0.05f;      // radians a step
+constexpr float kThrust = 0.012f;   // pixels a step, a step
+constexpr float kDrag = 0.995f;
+constexpr float kShotSpeed = 3.0f;
 constexpr int kShotSteps = 70;
 constexpr int kDebrisSteps = 150;
 constexpr int kShipSide = 16;       // the ship's sprite, drawn pointing right
-constexpr double kShipRadius = 6.0;
+constexpr float kShipRadius = 6.0f;
+constexpr CVector2 kSize(kWidth, kHeight);
 
 constexpr CColor kSpace{0xFF0B0E1Cu};
 constexpr CColor kWhite{0xFFFFFFFFu};
-
-struct Vec {
-    double x = 0, y = 0;
-};
+constexpr CColor kDebris(230, 200, 150, 255);
 
 // Positions wrap around the edges.
-double Wrap(double v, double size) { return v < 0 ? v + size : v >= size ? v - size : v; }
+float Wrap(float v, float size) { return v < 0 ? v + size : v >= size ? v - size : v; }
+CVector2 Wrap(CVector2 p) { return {Wrap(p.x, kSize.x), Wrap(p.y, kSize.y)}; }
 
 struct Rock {
-    Vec p, v;
-    double radius = 0, angle = 0, spin = 0;
-    double shape[9] = {};  // each corner's distance, as a share of the radius
+    CVector2 p, v;
+    float radius = 0, angle = 0, spin = 0;
+    float shape[9] = {};  // each corner's distance, as a share of the radius
 };
 
 struct Shot {
-    Vec p, v;
+    CVector2 p, v;
     int left = 0;
 };
 
 struct Debris {
-    Vec p, v;
-    double angle = 0, spin = 0, length = 0;
+    CVector2 p, v;
+    float angle = 0, spin = 0, length = 0;
     int left = 0;
 };
 
 struct Game {
-    Vec ship{kWidth / 2.0, kHeight / 2.0}, shipV;
-    double heading = -kPi / 2;  // up
+    CVector2 ship = kSize / 2, shipV;
+    float heading = -kPi / 2;  // up
     bool thrusting = false;
     std::vector<Rock> rocks;
     std::vector<Shot> shots;
     std::vector<Debris> debris;
     int score = 0, lives = 3, wave = 0, safeSteps = 0;
     bool over = false, paused = false;
-    uint32_t seed = 12345;
+    CRandom random{12345};  // a fixed seed: every game starts alike, everywhere
 };
 
-// A small generator of its own, so that the game is the same everywhere.
-double Random(Game& game, double lo, double hi)
+Rock NewRock(Game& game, CVector2 p, float radius)
 {
-    game.seed = game.seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * double(game.seed >> 8) / double(1u << 24);
-}
-
-Rock NewRock(Game& game, Vec p, double radius)
-{
-    Rock rock;
-    rock.p = p;
-    const double direction = Random(game, 0, 2 * kPi), speed = Random(game, 0.15, 0.5) * 12 / radius;
-    rock.v = {speed * std::cos(direction), speed * std::sin(direction)};
-    rock.radius = radius;
-    rock.spin = Random(game, -0.02, 0.02);
-    for (double& s : rock.shape) s = Random(game, 0.7, 1.05);
+    Rock rock{p, CVector2::FromAngle(game.random.Float(0, 2 * kPi), game.random.Float(0.15f, 0.5f) * 12 / radius),
+              radius, 0, game.random.Float(-0.02f, 0.02f)};
+    for (float& s : rock.shape) s = game.random.Float(0.7f, 1.05f);
     return rock;
 }
 
@@ -114,9 +102,9 @@ void NewWave(Game& game)
 {
     ++game.wave;
     for (int i = 0; i < 3 + game.wave; ++i) {
-        const double along = Random(game, 0, 2 * (kWidth + kHeight));
-        const Vec p = along < 2 * kWidth ? Vec{std::fmod(along, double(kWidth)), along < kWidth ? 0.0 : kHeight - 1.0}
-                                         : Vec{along < 2 * kWidth + kHeight ? 0.0 : kWidth - 1.0, std::fmod(along, double(kHeight))};
+        const float along = game.random.Float(0, 2 * (kSize.x + kSize.y));
+        const CVector2 p = along < 2 * kSize.x ? CVector2(std::fmod(along, kSize.x), along < kSize.x ? 0 : kSize.y - 1)
+                                               : CVector2(along < 2 * kSize.x + kSize.y ? 0 : kSize.x - 1, std::fmod(along, kSize.y));
         game.rocks.push_back(NewRock(game, p, 18));
     }
 }
@@ -130,13 +118,11 @@ void NewGame(Game& game)
 
 bool Held(SDL_Scancode a, SDL_Scancode b) { return input.KeyHeld(a) || input.KeyHeld(b); }
 
-double Distance(Vec a, Vec b)
+// The shortest way round the wrapping edges.
+float WrappedDistance(CVector2 a, CVector2 b)
 {
-    // The shortest way round the wrapping edges.
-    double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
-    dx = std::min(dx, kWidth - dx);
-    dy = std::min(dy, kHeight - dy);
-    return std::sqrt(dx * dx + dy * dy);
+    const CVector2 d(std::fabs(a.x - b.x), std::fabs(a.y - b.y));
+    return CVector2(std::min(d.x, kSize.x - d.x), std::min(d.y, kSize.y - d.y)).Length();
 }
 
 // A rock hit: debris flies, and a large rock splits in two.
@@ -145,39 +131,36 @@ void Break(Game& game, size_t index)
     const Rock rock = game.rocks[index];
     game.rocks.erase(game.rocks.begin() + ptrdiff_t(index));
     game.score += rock.radius > 12 ? 20 : rock.radius > 7 ? 50 : 100;
+    CRandom& random = game.random;
     for (int i = 0; i < 6; ++i) {
-        const double direction = Random(game, 0, 2 * kPi), speed = Random(game, 0.3, 1.0);
-        game.debris.push_back({rock.p, {rock.v.x + speed * std::cos(direction), rock.v.y + speed * std::sin(direction)},
-                               Random(game, 0, kPi), Random(game, -0.15, 0.15), Random(game, 2, rock.radius / 2),
-                               kDebrisSteps});
+        const CVector2 v = rock.v + CVector2::FromAngle(random.Float(0, 2 * kPi), random.Float(0.3f, 1.0f));
+        game.debris.push_back({rock.p, v, random.Float(0, kPi), random.Float(-0.15f, 0.15f),
+                               random.Float(2, rock.radius / 2), kDebrisSteps});
     }
     if (rock.radius > 7)
-        for (int i = 0; i < 2; ++i) game.rocks.push_back(NewRock(game, rock.p, rock.radius * 0.55));
+        for (int i = 0; i < 2; ++i) game.rocks.push_back(NewRock(game, rock.p, rock.radius * 0.55f));
 }
 
 // One 10 ms step of the game.
 void Step(Game& game)
 {
     if (game.paused || game.over) return;
-    game.heading += kTurn * ((Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) ? 1 : 0) - (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? 1 : 0));
+    game.heading += kTurn * float(Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
     game.thrusting = Held(SDL_SCANCODE_UP, SDL_SCANCODE_W);
-    if (game.thrusting) {
-        game.shipV.x += kThrust * std::cos(game.heading);
-        game.shipV.y += kThrust * std::sin(game.heading);
-    }
-    game.shipV = {game.shipV.x * kDrag, game.shipV.y * kDrag};
-    game.ship = {Wrap(game.ship.x + game.shipV.x, kWidth), Wrap(game.ship.y + game.shipV.y, kHeight)};
+    if (game.thrusting) game.shipV += CVector2::FromAngle(game.heading, kThrust);
+    game.shipV *= kDrag;
+    game.ship = Wrap(game.ship + game.shipV);
     if (game.safeSteps > 0) --game.safeSteps;
 
     for (Rock& rock : game.rocks) {
-        rock.p = {Wrap(rock.p.x + rock.v.x, kWidth), Wrap(rock.p.y + rock.v.y, kHeight)};
+        rock.p = Wrap(rock.p + rock.v);
         rock.angle += rock.spin;
     }
     for (Shot& shot : game.shots) {
-        shot.p = {Wrap(shot.p.x + shot.v.x, kWidth), Wrap(shot.p.y + shot.v.y, kHeight)};
+        shot.p = Wrap(shot.p + shot.v);
         --shot.left;
         for (size_t i = 0; i < game.rocks.size(); ++i)
-            if (Distance(shot.p, game.rocks[i].p) < game.rocks[i].radius) {
+            if (WrappedDistance(shot.p, game.rocks[i].p) < game.rocks[i].radius) {
                 Break(game, i);
                 shot.left = 0;
                 break;
@@ -185,7 +168,7 @@ void Step(Game& game)
     }
     std::erase_if(game.shots, [](const Shot& s) { return s.left <= 0; });
     for (Debris& d : game.debris) {
-        d.p = {d.p.x + d.v.x, d.p.y + d.v.y};
+        d.p += d.v;
         d.angle += d.spin;
         --d.left;
     }
@@ -193,12 +176,12 @@ void Step(Game& game)
 
     if (game.safeSteps == 0)
         for (size_t i = 0; i < game.rocks.size(); ++i)
-            if (Distance(game.ship, game.rocks[i].p) < game.rocks[i].radius * 0.85 + kShipRadius) {
+            if (WrappedDistance(game.ship, game.rocks[i].p) < game.rocks[i].radius * 0.85f + kShipRadius) {
                 Break(game, i);
                 if (--game.lives == 0) {
                     game.over = true;
                 } else {
-                    game.ship = {kWidth / 2.0, kHeight / 2.0};
+                    game.ship = kSize / 2;
                     game.shipV = {};
                     game.safeSteps = 200;
                 }
@@ -210,10 +193,8 @@ void Step(Game& game)
 void Fire(Game& game)
 {
     if (game.paused || game.over || game.shots.size() >= 6) return;
-    const Vec nose{game.ship.x + 8 * std::cos(game.heading), game.ship.y + 8 * std::sin(game.heading)};
-    game.shots.push_back({nose,
-                          {game.shipV.x + kShotSpeed * std::cos(game.heading), game.shipV.y + kShotSpeed * std::sin(game.heading)},
-                          kShotSteps});
+    game.shots.push_back({game.ship + CVector2::FromAngle(game.heading, 8),
+                          game.shipV + CVector2::FromAngle(game.heading, kShotSpeed), kShotSteps});
 }
 
 // The ship, pointing right in a 16 x 16 image: a hull of two smooth
@@ -221,24 +202,23 @@ void Fire(Game& game)
 CImage ShipSprite()
 {
     CImage ship{kShipSide, kShipSide, std::vector<CColor>(kShipSide * kShipSide, CColor(0u))};
-    const CView view(ship);
-    const CPoint hull[] = {{SubPixel(15.5), SubPixel(8)}, {SubPixel(1), SubPixel(1.5)}, {SubPixel(4.5), SubPixel(8)},
-                           {SubPixel(1), SubPixel(14.5)}};
-    FillPolygonSmooth(view, hull, CColor(215, 225, 240, 255));
-    DrawPolylineSmooth(view, hull, {SubPixel(1), LineCap::Round, LineJoin::Round, 4.0}, CColor(120, 140, 190, 255));
-    FillCircleSmooth(view, SubPixel(9), SubPixel(7.5), SubPixel(1.8), CColor(70, 160, 255, 255));
+    CCanvas canvas(CView{ship});
+    const CVec2d hull[] = {{15.5, 8}, {1, 1.5}, {4.5, 8}, {1, 14.5}};
+    canvas.FillPolygon(hull, CColor(215, 225, 240, 255));
+    canvas.DrawPolyline(hull, {1}, CColor(120, 140, 190, 255));
+    canvas.FillCircle({9, 7.5}, 1.8, CColor(70, 160, 255, 255));
     return ship;
 }
 
 // Draws at p and, near an edge, again where it wraps to, so that things
 // cross the edges smoothly.
 template <class F>
-void Wrapped(Vec p, double reach, F draw)
+void Wrapped(CVector2 p, float reach, F draw)
 {
-    for (const double dx : {0.0, double(kWidth), -double(kWidth)})
-        for (const double dy : {0.0, double(kHeight), -double(kHeight)}) {
-            const Vec q{p.x + dx, p.y + dy};
-            if (q.x > -reach && q.x < kWidth + reach && q.y > -reach && q.y < kHeight + reach) draw(q);
+    for (const float dx : {0.0f, kSize.x, -kSize.x})
+        for (const float dy : {0.0f, kSize.y, -kSize.y}) {
+            const CVector2 q = p + CVector2(dx, dy);
+            if (q.x > -reach && q.x < kSize.x + reach && q.y > -reach && q.y < kSize.y + reach) draw(q);
         }
 }
 
@@ -247,54 +227,40 @@ void Draw(const CView& view, const Game& game, const CImage& ship)
     FillRect(view, 0, 0, kWidth, kHeight, kSpace);
     for (int i = 0; i < 40; ++i)  // fixed stars
         view.pixels[(i * 139 % kHeight) * kWidth + (i * 263 + 91) % kWidth] = CColor(120, 120, 150, 255);
+    CCanvas canvas(view);
 
     for (const Rock& rock : game.rocks)
-        Wrapped(rock.p, rock.radius + 2, [&](Vec q) {
-            CPoint corners[9];
-            for (int k = 0; k < 9; ++k) {
-                const double a = rock.angle + 2 * kPi * k / 9, r = rock.radius * rock.shape[k];
-                corners[k] = {SubPixel(q.x + r * std::cos(a)), SubPixel(q.y + r * std::sin(a))};
-            }
-            FillPolygonSmooth(view, corners, CColor(92, 84, 78, 255));
-            std::vector<CPoint> outline(std::begin(corners), std::end(corners));
-            outline.push_back(corners[0]);
-            DrawPolylineSmooth(view, outline, {SubPixel(1.5), LineCap::Round, LineJoin::Round, 4.0},
-                               CColor(190, 176, 160, 255));
+        Wrapped(rock.p, rock.radius + 2, [&](CVector2 q) {
+            CVec2d corners[9];
+            for (int k = 0; k < 9; ++k)
+                corners[k] = q + CVector2::FromAngle(rock.angle + 2 * kPi * float(k) / 9, rock.radius * rock.shape[k]);
+            canvas.FillPolygon(corners, CColor(92, 84, 78, 255));
+            canvas.DrawPolygon(corners, {1.5}, CColor(190, 176, 160, 255));
         });
     for (const Debris& d : game.debris) {
-        const double c = std::cos(d.angle) * d.length / 2, s = std::sin(d.angle) * d.length / 2;
-        const uint8_t alpha = uint8_t(255 * d.left / kDebrisSteps);
-        DrawLineSmooth(view, SubPixel(d.p.x - c), SubPixel(d.p.y - s), SubPixel(d.p.x + c), SubPixel(d.p.y + s),
-                       {SubPixel(1.5), LineCap::Round, LineJoin::Round, 4.0}, CColor(230, 200, 150, alpha));
+        const CVector2 half = CVector2::FromAngle(d.angle, d.length / 2);
+        canvas.DrawLine(d.p - half, d.p + half, {1.5}, kDebris.WithAlpha(uint8_t(255 * d.left / kDebrisSteps)));
     }
-    for (const Shot& shot : game.shots)
-        FillCircleSmooth(view, SubPixel(shot.p.x), SubPixel(shot.p.y), SubPixel(1.3), CColor(255, 240, 120, 255));
+    for (const Shot& shot : game.shots) canvas.FillCircle(shot.p, 1.3, CColor(255, 240, 120, 255));
 
     // The ship blinks while it is safe after a new start.
     if (!game.over && (game.safeSteps / 10) % 2 == 0) {
-        const CTransformOptions smooth{.mode = BlendMode::Alpha, .sampling = Sampling::Bilinear};
-        Wrapped(game.ship, kShipSide, [&](Vec q) {
+        Wrapped(game.ship, kShipSide, [&](CVector2 q) {
             if (game.thrusting) {  // the flame behind
-                const double c = std::cos(game.heading), s = std::sin(game.heading);
-                const CPoint flame[] = {{SubPixel(q.x - 3 * c - 3 * s), SubPixel(q.y - 3 * s + 3 * c)},
-                                        {SubPixel(q.x - 11 * c), SubPixel(q.y - 11 * s)},
-                                        {SubPixel(q.x - 3 * c + 3 * s), SubPixel(q.y - 3 * s - 3 * c)}};
-                FillPolygonSmooth(view, flame, CColor(255, 150, 40, 220));
+                const CVector2 back = CVector2::FromAngle(game.heading, -3), side = back.Perpendicular();
+                const CVec2d flame[] = {q + back + side, q + back * (11.0f / 3), q + back - side};
+                canvas.FillPolygon(flame, CColor(255, 150, 40, 220));
             }
-            BlitTransformed(view, ship, q.x, q.y, 7, 8, 1.0, 1.0, game.heading, smooth);
+            canvas.DrawSprite(ship, q, {7, 8}, {1, 1}, game.heading);
         });
     }
 
-    DrawText(view, 4, 2, "SCORE " + std::to_string(game.score), kWhite);
-    const std::string lives = "SHIPS " + std::to_string(game.lives);
-    DrawText(view, kWidth - 4 - TextSize(lives).width, 2, lives, kWhite);
+    canvas.DrawText({4, 2}, "SCORE " + std::to_string(game.score), kWhite);
+    canvas.DrawText({kWidth - 4, 2}, "SHIPS " + std::to_string(game.lives), kWhite, {HAlign::Right});
     if (game.over || game.paused) {
         FillRect(view, 0, 0, kWidth, kHeight, CColor{0xA0000000u}, BlendMode::Alpha);
-        const std::string title = game.paused ? "Paused" : "Game over";
-        const CSize size = TextSize(title, 3);
-        DrawText(view, (kWidth - size.width) / 2, 96, title, kWhite, 3);
-        const std::string hint = game.paused ? "P to play on" : "Space for a new game";
-        DrawText(view, (kWidth - TextSize(hint).width) / 2, 140, hint, kWhite);
+        canvas.DrawText({kWidth / 2, 96}, game.paused ? "Paused" : "Game over", kWhite, {HAlign::Centre}, 3);
+        canvas.DrawText({kWidth / 2, 140}, game.paused ? "P to play on" : "Space for a new game", kWhite, {HAlign::Centre});
     }
 }
 

@@ -8,8 +8,9 @@
 // One line of UTF-8 text being edited with a caret: a name, a number, a
 // file name. It only edits; a program feeds it (CInput's typed text to
 // Insert, its key presses to Backspace, Delete and the caret moves) and
-// draws it with either font: DrawText of text, and the caret at the width
-// of BeforeCaret() in the same font (TextSize), as in the Breakout example.
+// draws it with either font: DrawTextField (Canvas.h) draws the text and
+// the caret at the width of BeforeCaret() in the same font (TextSize), as
+// the Breakout example does.
 //
 // What always holds: text is well-formed UTF-8 with no control character
 // (U+0000-U+001F, U+007F-U+009F) and at most maxBytes bytes; caret is a

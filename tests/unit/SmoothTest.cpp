@@ -28,27 +28,11 @@ constexpr int32_t kW = 12, kH = 10, kGuardSize = 64;
 
 CColor Painted(int32_t i) { return CColor{0xC0000000u | uint32_t(i * 2654435761u >> 8)}; }
 
-// The header's definition: the aliased fill on the 16x finer grid (drawn by
-// draw(fineView)), its fine pixels counted per pixel, each pixel with a
-// count put by mode with alpha scaled by count / 256.
+// The header's definition (ReducedReference) on the test's picture.
 std::vector<CColor> Reference(const std::vector<CColor>& before, const CRect& clip, CColor color, BlendMode mode,
                               const std::function<void(const CView&)>& draw)
 {
-    CImage fine{16 * kW, 16 * kH, std::vector<CColor>(size_t(256 * kW * kH), CColor(0u))};
-    draw(CView(fine));
-    std::vector<CColor> out = before;
-    const CRect inside = Intersect(clip, {0, 0, kW, kH});
-    for (int32_t y = 0; y < kH; ++y)
-        for (int32_t x = 0; x < kW; ++x) {
-            uint32_t n = 0;
-            for (int32_t j = 0; j < 16; ++j)
-                for (int32_t i = 0; i < 16; ++i)
-                    n += fine.pixels[size_t((16 * y + j) * fine.width + 16 * x + i)] != CColor(0u);
-            if (n == 0 || !inside.Contains(x, y)) continue;
-            const CColor c(color.R(), color.G(), color.B(), uint8_t((color.A() * n + 128) / 256));
-            PutReference(out[size_t(y * kW + x)], c, mode);
-        }
-    return out;
+    return ReducedReference(before, kW, kH, clip, color, mode, draw);
 }
 
 // One random shape: its smooth form on a view and its aliased form on the

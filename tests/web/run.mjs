@@ -368,6 +368,24 @@ async function checkRocks(page) {
   return `${before.width} x ${before.height} canvas, P dims it, Escape ends it`;
 }
 
+// The camera example: the rover drives while Up is held and the camera
+// follows, so the world scrolls; Escape ends it.
+async function checkCamera(page) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const before = await canvasPixels(page);
+  await page.keyboard.down('ArrowUp');
+  await frames(page, 40);
+  await page.keyboard.up('ArrowUp');
+  await frames(page, 20);
+  const after = await canvasPixels(page);
+  let changed = 0;
+  for (let i = 0; i < before.rgba.length; i += 4) changed += before.rgba[i] !== after.rgba[i] || before.rgba[i + 1] !== after.rgba[i + 1];
+  if (changed < 1000) throw new Error(`driving changed only ${changed} pixels`);
+  await escapeEnds(page);
+  return `${before.width} x ${before.height} canvas, driving scrolls ${changed} pixels, Escape ends it`;
+}
+
 // The README's own program on emcc's own page: its canvas shows the buffer
 // at a whole scale, centred, with the background and the picture packed
 // into the page (sun.png's middle pixel at (159, 89)); Escape ends it with
@@ -543,7 +561,7 @@ async function checkText(page, log) {
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
-  for (const name of ['lumorb.html', 'sketch.html', 'breakout.html', 'rocks.html']) {
+  for (const name of ['lumorb.html', 'sketch.html', 'breakout.html', 'rocks.html', 'camera.html']) {
     if (!links.includes(name)) throw new Error(`no link to ${name}`);
   }
   return `links ${links.join(', ')}`;
@@ -556,6 +574,7 @@ const pages = [
   { name: 'breakout', url: 'breakout.html', check: checkBreakout },
   { name: 'breakout-gamepad', url: 'breakout.html', gamepads: true, check: checkBreakoutGamepad },
   { name: 'rocks', url: 'rocks.html', check: checkRocks },
+  { name: 'camera', url: 'camera.html', check: checkCamera },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
   { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
   { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
