@@ -8,8 +8,9 @@
 # ports of them) once, and kept outside the tree in
 #   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-<recipe>-emscripten-<emcc version>/
 # keyed by the versions of the Debian packages and of emcc. Each is built in
-# a temporary folder and moved into place when complete, so an interrupted
-# build is never taken for a finished one.
+# a work folder and moved into place when complete, under a lock of its own
+# (scripts/cache-entry.sh), so that an interrupted build is never taken for
+# a finished one and two runs at once build it once.
 #
 # Also installs puppeteer-core (tests/web/package-lock.json) in
 # BUILD-DIR/node/ for the browser tests (scripts/test-web.sh) and timing
@@ -24,6 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-web}")
 "$root/scripts/setup.sh" web
+source "$root/scripts/cache-entry.sh"
 
 # Debian's emcc runs on Debian's Python and Node (a Python or Node earlier on
 # PATH can be a slow shim or lack the modules): acorn comes from
@@ -142,20 +144,22 @@ dependency() {
   local recipe
   recipe=$(declare -f "build_${name//-/_}" | sha1sum | cut -c1-8)
   local prefix=$cache/$name-$version-$recipe-emscripten-$emcc_version
-  if [[ ! -d $prefix ]]; then
-    echo "Building $name $version for Emscripten $emcc_version (once; kept in $cache)"
-    local work src
-    rm -rf "$cache/.building-$name".*  # what an interrupted build left
-    work=$(mktemp -d "$cache/.building-$name.XXXXXX")
-    src=$("$root/scripts/debian-source.sh" "$work/src" "$source" | tail -1)
-    [[ $src == *"-$version" ]] ||
-      echo "  note: Debian's source is $(basename "$src"), the native package $version"
-    # Installed under a staging folder with the final paths, then moved.
-    DESTDIR=$work/stage "build_${name//-/_}" "$src" "$work" "$prefix"
-    mv "$work/stage$prefix" "$prefix"
-    rm -rf "$work"
-  fi
+  cache_entry "$prefix" build_dependency "$name" "$source" "$version" "$prefix"
   roots+=("$prefix")
+}
+
+# build_dependency WORK NAME SOURCE-PACKAGE VERSION PREFIX: cache_entry's
+# command for a dependency's PREFIX, which it installs under a staging
+# folder with the final paths (so that the files naming their prefix name
+# the final one), then moves to WORK/entry.
+build_dependency() {
+  local work=$1 name=$2 source=$3 version=$4 prefix=$5 src
+  echo "Building $name $version for Emscripten $emcc_version (once; kept in $cache)"
+  src=$("$root/scripts/debian-source.sh" "$work/src" "$source")
+  [[ $src == *"-$version" ]] ||
+    echo "  note: Debian's source is $(basename "$src"), the native package $version"
+  DESTDIR=$work/stage "build_${name//-/_}" "$src" "$work" "$prefix"
+  mv "$work/stage$prefix" "$work/entry"
 }
 
 dependency zlib zlib zlib1g-dev

@@ -34,13 +34,15 @@ export WINEDEBUG=-all
 # download them while it makes the prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 export WINEPREFIX=$cache/wineprefix-$(wine --version | tr -c 'A-Za-z0-9.\n-' _)
-if [[ ! -d $WINEPREFIX ]]; then
-  echo "Making the Wine prefix $WINEPREFIX"
-  tmp=$(mktemp -d "$cache/.wineprefix.XXXXXX")
-  WINEPREFIX=$tmp DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
-  WINEPREFIX=$tmp wineserver -w
-  mv "$tmp" "$WINEPREFIX"
-fi
+source scripts/cache-entry.sh
+# make_wineprefix WORK: cache_entry's command for a Wine prefix.
+make_wineprefix() {
+  echo "Making a Wine prefix in $cache"
+  mkdir "$1/entry"
+  WINEPREFIX=$1/entry DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
+  WINEPREFIX=$1/entry wineserver -w
+}
+cache_entry "$WINEPREFIX" make_wineprefix
 
 # The programs in the build tree find SDL2.dll and the other DLLs in the
 # dependency prefixes' bin folders; those in the ZIP need no such help.
@@ -132,12 +134,7 @@ for file in sun.exe sun.png SDL2.dll licenses/lumorb/LICENSE.txt licenses/SDL2/L
   [[ -f $own_dir/$file ]] || x_fail "the program's ZIP has no $file"
 done
 clean_prefix=$cache/wineprefix-clean-$(wine --version | tr -c 'A-Za-z0-9.\n-' _)
-if [[ ! -d $clean_prefix ]]; then
-  tmp=$(mktemp -d "$cache/.wineprefix.XXXXXX")
-  WINEPREFIX=$tmp DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
-  WINEPREFIX=$tmp wineserver -w
-  mv "$tmp" "$clean_prefix"
-fi
+cache_entry "$clean_prefix" make_wineprefix
 # Each DLL that a program or DLL of the ZIP imports lies in the ZIP or is
 # one of Windows' own; zlib1.dll, libstdc++, libgcc and winpthreads are
 # not, though Wine has some of them.

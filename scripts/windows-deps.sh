@@ -4,9 +4,10 @@
 # Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
 # A prefix is named after the library, its version, its build options and
-# the compiler's version, and is built only when missing: into a temporary
-# folder, moved into place when complete, so that an interrupted build
-# leaves nothing half done behind.
+# the compiler's version, and is built only when missing: into a work
+# folder, moved into place when complete, under a lock of its own
+# (scripts/cache-entry.sh), so that an interrupted build leaves nothing half
+# done behind and two runs at once build it once.
 # zlib is Debian's libz-mingw-w64-dev. The licence of each library that
 # the programs carry lies in its prefix under share/licenses/<name>/, where
 # the Windows package takes it from; a last prefix holds those of zlib and
@@ -22,20 +23,23 @@ toolchain=$root/cmake/x86_64-w64-mingw32.cmake
 compiler=gcc$(x86_64-w64-mingw32-g++-posix -dumpversion)
 jobs=${LUMORB_JOBS:-2}
 mkdir -p "$cache/src"
+source "$root/scripts/cache-entry.sh"
 
-# source_tree PACKAGE: the unpacked source tree of a Debian source package,
-# fetched once into the cache (unpacked aside, then moved in).
+# source_tree PACKAGE: sets tree to the unpacked source tree of a Debian
+# source package, fetched once into the cache (unpacked aside under the
+# package's lock, then moved in).
 source_tree() {
-  local tree fetch
+  local fetch=$cache/.source-$1 fetched
+  cache_lock "$cache/src/.$1.lock"
   tree=$(find "$cache/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | sort | tail -1)
   if [[ -z $tree ]]; then
-    fetch=$(mktemp -d "$cache/.source.XXXXXX")
-    tree=$("$root/scripts/debian-source.sh" "$fetch" "$1" | tail -1)
-    mv "$tree" "$cache/src/"
-    tree=$cache/src/${tree##*/}
+    rm -rf "$fetch"
+    fetched=$("$root/scripts/debian-source.sh" "$fetch" "$1")
+    tree=$cache/src/${fetched##*/}
+    mv -T "$fetched" "$tree"
     rm -rf "$fetch"
   fi
-  echo "$tree"
+  cache_unlock
 }
 
 # version TREE: the upstream version in a source tree's name
@@ -54,39 +58,40 @@ prefixes=()
 # share/licenses/NAME/ when the library's install leaves none there (none
 # for a library that no shipped program carries).
 dependency() {
-  local name=$1 package=$2 licences=$3 tree prefix work licence
+  local name=$1 package=$2 licences=$3 tree prefix
   shift 3
-  tree=$(source_tree "$package")
+  source_tree "$package"
   # The name holds a digest of the options too, so that changed options
   # build afresh.
   prefix=$cache/$name-$(version "$tree")-$(printf '%s\n' "$@" | sha1sum | cut -c1-8)-$compiler
-  if [[ ! -d $prefix ]]; then
-    echo "Building $name for Windows into $prefix" >&2
-    work=$(mktemp -d "$cache/.build-$name.XXXXXX")
-    local IFS=';'
-    if ! {
-      cmake -S "$tree" -B "$work/build" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_PREFIX_PATH="${prefixes[*]}" \
-        "$@" &&
-        cmake --build "$work/build" --parallel "$jobs" &&
-        cmake --install "$work/build"
-    } >"$work/build.log" 2>&1; then
-      tail -40 "$work/build.log" >&2
-      echo "scripts/windows-deps.sh: building $name failed (log: $work/build.log)" >&2
-      exit 1
-    fi
-    unset IFS
-    # Unless its own install put it there already.
-    if [[ ! -d $work/prefix/share/licenses ]]; then
-      for licence in $licences; do
-        mkdir -p "$work/prefix/share/licenses/$name"
-        cp "$tree/$licence" "$work/prefix/share/licenses/$name/"
-      done
-    fi
-    mv "$work/prefix" "$prefix"
-    rm -rf "$work"
-  fi
+  cache_entry "$prefix" build_dependency "$name" "$tree" "$licences" "$@"
   prefixes+=("$prefix")
+}
+
+# build_dependency WORK NAME TREE LICENCES CMAKE-ARGUMENTS...: cache_entry's
+# command for a library's prefix.
+build_dependency() {
+  local work=$1 name=$2 tree=$3 licences=$4 licence
+  shift 4
+  echo "Building $name for Windows (once; kept in $cache)" >&2
+  if ! {
+    cmake -S "$tree" -B "$work/build" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$work/entry" -DCMAKE_PREFIX_PATH="$(IFS=';' && echo "${prefixes[*]}")" \
+      "$@" &&
+      cmake --build "$work/build" --parallel "$jobs" &&
+      cmake --install "$work/build"
+  } >"$work/build.log" 2>&1; then
+    tail -40 "$work/build.log" >&2
+    echo "scripts/windows-deps.sh: building $name failed (log: $work/build.log)" >&2
+    return 1
+  fi
+  # Unless its own install put it there already.
+  if [[ ! -d $work/entry/share/licenses ]]; then
+    for licence in $licences; do
+      mkdir -p "$work/entry/share/licenses/$name"
+      cp "$tree/$licence" "$work/entry/share/licenses/$name/"
+    done
+  fi
 }
 
 # SDL2 as SDL2.dll, with what the framework uses: video, rendering, events,
@@ -122,13 +127,12 @@ dependency googletest googletest "" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthr
 
 # zlib's and MinGW-w64's licences, as Debian states them.
 runtime=$cache/licences-$(dpkg-query -W -f='zlib-${Version}' libz-mingw-w64-dev)-$(dpkg-query -W -f='mingw-w64-${Version}' mingw-w64-common)
-if [[ ! -d $runtime ]]; then
-  work=$(mktemp -d "$cache/.licences.XXXXXX")
-  mkdir -p "$work/share/licenses/zlib" "$work/share/licenses/mingw-w64"
-  cp /usr/share/doc/libz-mingw-w64-dev/copyright "$work/share/licenses/zlib/"
-  cp /usr/share/doc/mingw-w64-common/copyright "$work/share/licenses/mingw-w64/"
-  mv "$work" "$runtime"
-fi
+runtime_licences() {
+  mkdir -p "$1/entry/share/licenses/zlib" "$1/entry/share/licenses/mingw-w64"
+  cp /usr/share/doc/libz-mingw-w64-dev/copyright "$1/entry/share/licenses/zlib/"
+  cp /usr/share/doc/mingw-w64-common/copyright "$1/entry/share/licenses/mingw-w64/"
+}
+cache_entry "$runtime" runtime_licences
 prefixes+=("$runtime")
 
 IFS=';'

@@ -183,7 +183,15 @@ TEST_F(InputOnX11, ClipboardTextBothWaysWithXclip)
 
     const std::string fromUs = "Gr\xC3\xBC\xC3\x9F" "e #1a2b3c";
     ASSERT_TRUE(input.SetClipboardText(fromUs.c_str()));
-    EXPECT_EQ(ReadWithXclip(), fromUs);
+    // Xlib sends the claim on the clipboard at the next Update's flush, and
+    // xclip reads from the owner of the moment: a read that came first got
+    // the old owner's text on a loaded machine. So read until ours comes
+    // or the time is up.
+    std::string read;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do read = ReadWithXclip();
+    while (read != fromUs && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(read, fromUs);
     EXPECT_EQ(input.ClipboardText(), fromUs);
 }
 

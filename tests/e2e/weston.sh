@@ -33,14 +33,30 @@ W_SOCKET=lumorb-weston    # the Wayland display's name, in $XDG_RUNTIME_DIR
 
 # w_start WIDTH HEIGHT [WESTON OPTION...]: Xvfb and Weston with an output of
 # WIDTH x HEIGHT, and a Wayland display for it. With --no-input Weston has
-# no seat, hence no pointer drawn over the window.
+# no seat, hence no pointer drawn over the window. A Weston that ends, or
+# shows no output with the shell's background within $X_TIMEOUT (a fault
+# outside the program under test), is stopped with its server, and both
+# are tried once more on a fresh display.
 w_start() {
   W_WIDTH=$1 W_HEIGHT=$2
   shift 2
-  x_start_server "${W_WIDTH}x${W_HEIGHT}"
+  w__start "$@" && return 0
+  x__note "$W_FAULT" "$X_TMP/weston.log"
+  [[ -z $W_WESTON ]] || x__drop "$W_WESTON"
+  x__drop "$X_SERVER"
+  w__start "$@" || { x_fail "$W_FAULT, twice" "$X_TMP/weston.log"; return 1; }
+}
+
+# w__start [WESTON OPTION...]: one try of w_start; says why it failed in
+# $W_FAULT.
+w__start() {
+  W_WESTON=
+  W_FAULT="Xvfb did not start"
+  x_start_server "${W_WIDTH}x${W_HEIGHT}" || return 1
   # Weston's X11 backend takes its keymap from the X server's layout name.
   [[ -z ${W_LAYOUT:-} ]] || setxkbmap -layout "$W_LAYOUT"
   W_RUNTIME=$X_TMP/runtime
+  rm -rf "$W_RUNTIME"
   mkdir -m 700 "$W_RUNTIME"
   cat >"$X_TMP/weston.ini" <<EOF
 [core]
@@ -59,14 +75,22 @@ EOF
   XDG_RUNTIME_DIR=$W_RUNTIME weston --backend=x11-backend.so --use-pixman \
     --width="$W_WIDTH" --height="$W_HEIGHT" --socket="$W_SOCKET" \
     --config="$X_TMP/weston.ini" --log="$X_TMP/weston.log" "$@" >/dev/null 2>&1 &
-  X_PIDS+=($!)
-  x_wait_for "$X_TIMEOUT" test -S "$W_RUNTIME/$W_SOCKET" ||
-    { x_fail "Weston did not start" "$X_TMP/weston.log"; return 1; }
-  W_OUTPUT=$(x_windows "Weston Compositor - screen0")
-  [[ -n $W_OUTPUT ]] || { x_fail "no Weston output window" "$X_TMP/weston.log"; return 1; }
+  W_WESTON=$!
+  X_PIDS+=("$W_WESTON")
+  W_FAULT="Weston did not start"
+  x_wait_for "$X_TIMEOUT" w__output_settled && ! x_gone "$W_WESTON" || return 1
   # The shell's background drawn: from now on, what covers it is a client's.
-  x_wait_for "$X_TIMEOUT" w__background ||
-    { x_fail "Weston shows no background" "$X_TMP/weston.log"; return 1; }
+  W_FAULT="Weston shows no background"
+  x_wait_for "$X_TIMEOUT" w__background || return 1
+}
+
+# Whether Weston has ended, or has its Wayland socket and its output's
+# window ($W_OUTPUT).
+w__output_settled() {
+  x_gone "$W_WESTON" && return 0
+  [[ -S $W_RUNTIME/$W_SOCKET ]] || return 1
+  W_OUTPUT=$(x_windows "Weston Compositor - screen0")
+  [[ -n $W_OUTPUT ]]
 }
 w__background() { [[ $(w_pixel 0 0) == "$W_BACKGROUND" ]]; }
 
@@ -243,7 +267,7 @@ sketch)
 text)
   # Typed text in a German layout: u-umlaut and sharp s on keys of their
   # own, Z and Y trading places, shift for the capital.
-  W_LAYOUT=de X_NORESET=1
+  W_LAYOUT=de
   w_start 320 240
   w_run "$program"
   w_wait_window

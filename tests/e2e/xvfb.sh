@@ -42,40 +42,125 @@ x_wait_for() {
 }
 
 # x_start_server [WIDTHxHEIGHT]: starts Xvfb (depth 24, 1024x768 unless
-# given) on a free display and exports DISPLAY. With X_NORESET=1 the server
-# keeps its state when its last client goes (a keymap set with xmodmap or
-# setxkbmap, which are its only clients at that moment, is kept).
+# given) on a free display, waits until it answers a client, and exports
+# DISPLAY; its pid is $X_SERVER. A server that ends or does not answer
+# within $X_TIMEOUT (a fault outside the program under test) is stopped
+# and a fresh one, on a fresh display, tried once more.
+# The server never resets. By default an X server resets when its last
+# client leaves and drops every connection still being set up at that
+# moment: a poll (wmctrl, xwininfo) leaving just as openbox or the program
+# connected ended them with "Failed to open the display" on loaded
+# machines. It also keeps a keymap set by xmodmap, which leaves at once.
 x_start_server() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp ${X_NORESET:+-noreset} \
-    3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
-  X_PIDS+=($!)
-  x_wait_for "$X_TIMEOUT" test -s "$X_TMP/display" || { x_fail "Xvfb did not start" "$X_TMP/xvfb.log"; return 1; }
-  export DISPLAY=":$(<"$X_TMP/display")"
+  x__start_server "$@" && return 0
+  x__note "Xvfb did not start or answer" "$X_TMP/xvfb.log"
+  x__start_server "$@" || { x_fail "Xvfb did not start or answer, twice" "$X_TMP/xvfb.log"; return 1; }
 }
 
-# x_start_wm: starts openbox and waits until it manages windows. Openbox
-# answers wmctrl before its start-up is over, and a window mapped during
-# that start-up may never be managed (its program then waits for ever for
-# the window to show): so a probe window (xmessage) is opened until one is
-# managed, each given two seconds, then closed.
+x__start_server() {
+  X_SIZE=${1:-1024x768}
+  : >"$X_TMP/display"
+  Xvfb -displayfd 3 -screen 0 "${X_SIZE}x24" -nolisten tcp -noreset \
+    3>"$X_TMP/display" >"$X_TMP/xvfb.log" 2>&1 &
+  X_SERVER=$!
+  X_PIDS+=("$X_SERVER")
+  if x_wait_for "$X_TIMEOUT" x__server_settled && ! x_gone "$X_SERVER"; then
+    export DISPLAY=:$X__NUMBER
+    return 0
+  fi
+  x__drop "$X_SERVER"
+  return 1
+}
+
+# Whether the server has ended, or has written its display's number (a
+# whole line) and answers a client there.
+x__server_settled() {
+  x_gone "$X_SERVER" && return 0
+  read -r X__NUMBER <"$X_TMP/display" || return 1
+  DISPLAY=:$X__NUMBER xdpyinfo >/dev/null 2>&1
+}
+
+# x_start_wm: starts openbox and waits until it manages windows; its pid is
+# $X_WM. Openbox answers wmctrl before its start-up is over, and a window
+# mapped during that start-up may never be managed (its program then waits
+# for ever for the window to show): so a probe window (xmessage) is opened
+# until one is managed, each given two seconds, then closed. An openbox
+# that ends or manages nothing within $X_TIMEOUT is stopped and a fresh one
+# tried once more: on a fresh display when nothing but the server was
+# started yet, else on the same one.
 x_start_wm() {
+  x__start_wm && return 0
+  x__note "openbox did not start or manages no window" "$X_TMP/openbox.log"
+  if [[ ${X_PIDS[*]} == "$X_SERVER" ]]; then
+    x__drop "$X_SERVER"
+    x_start_server "$X_SIZE" || return 1
+  fi
+  x__start_wm || { x_fail "openbox did not start or manages no window, twice" "$X_TMP/openbox.log"; return 1; }
+}
+
+x__start_wm() {
   openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 &
-  X_PIDS+=($!)
-  x_wait_for "$X_TIMEOUT" x_quiet wmctrl -m || { x_fail "openbox did not start" "$X_TMP/openbox.log"; return 1; }
+  X_WM=$!
+  X_PIDS+=("$X_WM")
   local deadline=$((SECONDS + X_TIMEOUT)) probe managed=no
-  while [[ $managed == no ]] && ((SECONDS < deadline)); do
-    xmessage -title lumorb-probe probe >/dev/null 2>&1 &
-    probe=$!
-    x_wait_for 2 x__wm_lists lumorb-probe && managed=yes
-    kill "$probe" 2>/dev/null || true
-    wait "$probe" 2>/dev/null || true
-  done
-  [[ $managed == yes ]] || { x_fail "openbox manages no window" "$X_TMP/openbox.log"; return 1; }
+  if x_wait_for "$X_TIMEOUT" x__wm_settled && ! x_gone "$X_WM"; then
+    while [[ $managed == no ]] && ((SECONDS < deadline)) && ! x_gone "$X_WM"; do
+      xmessage -title lumorb-probe probe >/dev/null 2>&1 &
+      probe=$!
+      x_wait_for 2 x__wm_lists lumorb-probe && managed=yes
+      kill "$probe" 2>/dev/null || true
+      wait "$probe" 2>/dev/null || true
+    done
+  fi
+  [[ $managed == yes ]] && return 0
+  x__drop "$X_WM"
+  return 1
+}
+
+# Whether openbox has ended, or answers as the window manager.
+x__wm_settled() { x_gone "$X_WM" || x_quiet wmctrl -m; }
+
+# x__drop PID: stops a process started here and forgets it.
+x__drop() {
+  x_stop "$1"
+  local i
+  for i in "${!X_PIDS[@]}"; do [[ ${X_PIDS[i]} != "$1" ]] || unset 'X_PIDS[i]'; done
+  X_PIDS=("${X_PIDS[@]}")
+}
+
+# x__note MESSAGE LOG: says on standard error that a start-up is tried
+# again, with LOG's content.
+x__note() {
+  echo "note: $1; trying once more" >&2
+  if [[ -s $2 ]]; then sed 's/^/  | /' "$2" >&2; fi
 }
 
 x__wm_lists() { wmctrl -l 2>/dev/null | grep -q " $1\$"; }
 
 x_quiet() { "$@" >/dev/null 2>&1; }
+
+# x_map_text TEXT: gives each character of TEXT beyond ASCII a key of its
+# own in the server's keymap (a keycode that has none, with the character's
+# Unicode keysym on both levels), so that xdotool types TEXT as plain key
+# presses. Unmapped, xdotool binds such a character to a spare keycode for
+# one press and restores the keymap at once; a client that reads the press
+# later (slowed by a loaded machine) looks the keycode up in the keymap of
+# that later moment and gets nothing, or the character bound after it:
+# 'Zoë Ω€' typed into a program stopped meanwhile read "Zo " (and xev, a
+# plain Xlib client, reads NoSymbol the same way).
+x_map_text() {
+  local codes free expressions=() code i=0
+  mapfile -t codes < <(printf '%s' "$1" | iconv -f UTF-8 -t UTF-32BE | od -An -v -tx1 -w4 |
+    tr -d ' ' | sort -u)
+  mapfile -t free < <(xmodmap -pke | awk '$4 == "" { print $2 }')
+  for code in "${codes[@]}"; do
+    ((16#$code > 16#7f)) || continue
+    ((i < ${#free[@]})) || { x_fail "no free keycode left for U+$code"; return 1; }
+    expressions+=(-e "keycode ${free[i]} = U$code U$code")
+    i=$((i + 1))
+  done
+  ((${#expressions[@]} == 0)) || xmodmap "${expressions[@]}"
+}
 
 # x_start_demo COMMAND...: runs COMMAND in the background with its standard
 # output and error in $X_TMP/out and $X_TMP/err; its pid is $X_DEMO.
