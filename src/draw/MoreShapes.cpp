@@ -21,18 +21,8 @@ int32_t Nearest(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
-// Sides(r) of MoreShapes.h: the first of 8, 16, ..., 1024 whose polygon
-// keeps within a quarter unit of the circle of radius r.
-int32_t Sides(double r)
-{
-    int32_t n = 8;
-    for (; n < 1024; n *= 2) {
-        double s, c;
-        SinCos(std::numbers::pi / n, s, c);
-        if (r * (1 - c) <= 0.25) break;
-    }
-    return n;
-}
+// Sides(r) of MoreShapes.h: the framework's circles' corner count.
+int32_t Sides(double r) { return CircleSides(r); }
 
 // A point list built from unrounded points, each turned (when a turn is
 // set) and rounded as it is added.

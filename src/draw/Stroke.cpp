@@ -51,13 +51,7 @@ public:
 private:
     void Prepare()
     {
-        int n = 8;
-        while (n < 1024) {
-            double s, c;
-            SinCos(std::numbers::pi / n, s, c);
-            if (h_ * (1 - c) <= 0.25) break;
-            n *= 2;
-        }
+        const int n = CircleSides(h_);
         unit_.resize(size_t(n));
         for (int k = 0; k < n; ++k) SinCos(2 * std::numbers::pi * k / n, unit_[size_t(k)].y, unit_[size_t(k)].x);
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -273,4 +274,15 @@ void BlitTransformed(const CView& view, const CImage& image, double x, double y,
                      double scaleX, double scaleY, double angle, const CTransformOptions& options)
 {
     BlitTransformed(view, image, PlaceSprite(x, y, pivotX, pivotY, scaleX, scaleY, angle), options);
+}
+
+int CircleSides(double r)
+{
+    int n = 8;
+    for (; n < 1024; n *= 2) {
+        double s, c;
+        SinCos(std::numbers::pi / n, s, c);
+        if (r * (1 - c) <= 0.25) break;
+    }
+    return n;
 }

@@ -7,3 +7,8 @@
 // the double's own value: huge angles are reduced exactly); both not a
 // number for an infinite or NaN angle.
 void SinCos(double angle, double& s, double& c);
+
+// The corners of the framework's circles of radius r (round caps and joins,
+// arcs, rings): the first of 8, 16, ..., 1024 whose regular polygon keeps
+// within a quarter unit of the circle.
+int CircleSides(double r);
