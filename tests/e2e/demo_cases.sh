@@ -2,7 +2,8 @@
 # End-to-end checks of the built demo, each under its own X server.
 # Usage: demo_cases.sh CASE DEMO [FIELD_IMAGE]
 #   CASE: window | close | sigterm | bad-driver | no-display | arguments | picture
-#   DEMO: the demo binary; FIELD_IMAGE: the reference picture tool (picture only)
+#   DEMO: the demo binary; FIELD_IMAGE: the reference picture tool (the cases
+#   that wait for the demo's picture: window, close, arguments, picture)
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 
@@ -41,20 +42,38 @@ close_and_check() {
   expect_eq "$(<"$X_TMP/err")" "" "standard error"
 }
 
+# start_demo_shown DEMO ARGUMENTS...: starts the demo with the wall clock
+# frozen at a known second, so that its seed and picture are known, and
+# waits until a window of its shows that picture. SDL2 may replace the
+# window it maps first with another while it makes the renderer; only the
+# window that shows the field is the demo's for good ($X_WINDOW).
+when='2025-12-14 08:13:47'
+start_demo_shown() {
+  local seed
+  seed=$(TZ=UTC date -d "$when" +%s)
+  "$field_image" "$seed" "$X_TMP/expected.ppm"
+  x_start_demo_at "$when" "$@"
+  x_wait_window "$title"
+  x_wait_for "$X_TIMEOUT" x__shows_field ||
+    x_fail "the window differs from the field for seed $seed in $(<"$X_TMP/ae") pixels" "$X_TMP/import.log"
+}
+x__shows_field() {
+  x__window_shown "$title" && x_capture "$X_WINDOW" "$X_TMP/shot.png" &&
+    compare -metric AE "$X_TMP/expected.ppm" "$X_TMP/shot.png" null: 2>"$X_TMP/ae"
+}
+
 x_setup
 case $case_name in
 window)
   x_start_server
   x_start_wm
-  x_start_demo "$demo"
-  x_wait_window "$title"
+  start_demo_shown "$demo"
   check_window
   ;;
 close)
   x_start_server
   x_start_wm
-  x_start_demo "$demo"
-  x_wait_window "$title"
+  start_demo_shown "$demo"
   close_and_check
   ;;
 sigterm)
@@ -91,26 +110,13 @@ no-display)
 arguments)
   x_start_server
   x_start_wm
-  x_start_demo "$demo" --help -v "" "two words" ünïcødé --fullscreen 42 -- -
-  x_wait_window "$title"
+  start_demo_shown "$demo" --help -v "" "two words" ünïcødé --fullscreen 42 -- -
   check_window
   close_and_check
   ;;
 picture)
-  # The demo seeds rand() with time(NULL): with the wall clock frozen at a
-  # known second, the picture is the one the field gives for that seed.
-  when='2025-12-14 08:13:47'
-  seed=$(TZ=UTC date -d "$when" +%s)
-  "$field_image" "$seed" "$X_TMP/expected.ppm"
   x_start_server
-  x_start_demo_at "$when" "$demo"
-  x_wait_window "$title"
-  same_picture() {
-    x_capture "$X_WINDOW" "$X_TMP/shot.png" &&
-      compare -metric AE "$X_TMP/expected.ppm" "$X_TMP/shot.png" null: 2>"$X_TMP/ae"
-  }
-  x_wait_for "$X_TIMEOUT" same_picture ||
-    x_fail "the window differs from the field for seed $seed in $(<"$X_TMP/ae") pixels" "$X_TMP/import.log"
+  start_demo_shown "$demo"
   ;;
 *)
   x_fail "unknown case $case_name"
