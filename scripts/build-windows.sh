@@ -15,7 +15,7 @@
 # Compiler warnings are errors. LUMORB_JOBS sets the parallel jobs (2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-windows}
+build=$(realpath -m "${1:-build-windows}")
 jobs=${LUMORB_JOBS:-2}
 
 scripts/setup.sh windows
@@ -29,7 +29,7 @@ mkdir -p "$build"
 # zlib linked in, as libpng is: the programs need no zlib1.dll.
 cmake -S . -B "$build" "${generator[@]}" --toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
   -DLUMORB_WERROR=ON -DLUMORB_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON \
-  -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_INSTALL_PREFIX="$PWD/$build/prefix" >"$build/configure.log" 2>&1 ||
+  -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_INSTALL_PREFIX="$build/prefix" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --parallel "$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 # The framework's prefix for MinGW programs holds every library it needs as
