@@ -250,9 +250,10 @@ public:
         return unsigned(slot) >= unsigned(kFingerCount) || touches[slot].inside;
     }
 
-    // Touches and the mouse. By default SDL2 also reports the first finger
-    // on the screen as the mouse (its moves as motion, itself as the left
-    // button), with SDL_TOUCH_MOUSEID as the event's mouse id. CInput takes
+    // Touches and the mouse. By default SDL2 also reports a finger that
+    // comes down while no other finger is the mouse as the mouse (its moves
+    // as motion, itself as the left button), with SDL_TOUCH_MOUSEID as the
+    // event's mouse id. CInput takes
     // those events as the mouse's, so a program that reads only the mouse
     // plays with one finger; mouseFromTouch tells whether the latest mouse
     // button or motion event came from a touch (carried over between

@@ -276,19 +276,18 @@ async function checkBreakout(page) {
 
 // Breakout with a gamepad, through a stand-in for the browser's gamepad
 // interface (fakeGamepads below): plugged in at rest, Start pauses and
-// resumes, the left stick drives the paddle to the right wall, unplugged.
+// resumes, the left stick's first move drives the paddle to the right
+// wall, unplugged.
 async function checkBreakoutGamepad(page) {
   await statusIs(page, 'Running.');
   await frames(page, 3);
   const buttons = (...down) => Array.from({ length: 17 }, (_, i) => (down.includes(i) ? 1 : 0));
   const pad = (down, axes) => page.evaluate((b, a) => window.lumorbPad(b, a), down, axes);
   const kA = 0, kStart = 9;
-  // The pad comes in centred; SDL2 takes the first value that differs
-  // from it as the stick's rest and reports no move for it, so the stick
-  // is nudged once first (well within the dead zone).
+  // The pad comes in centred, and the stick's first move (full right
+  // below) is its first change: SDL2 sends no event for it, and CInput
+  // reads it from SDL2's state.
   await pad(buttons(), [0, 0, 0, 0]);
-  await frames(page, 4);
-  await pad(buttons(), [0.01, 0, 0, 0]);
   await frames(page, 4);
   const before = await canvasPixels(page);
   const scale = before.width / 320;
@@ -558,6 +557,107 @@ async function checkText(page, log) {
   return `no text before Return; "${sent}" sent, ${expected.length / 2} bytes received exactly, none for 😀; Escape ends it`;
 }
 
+// Where buffer pixel (x, y) of a screen opened with window options lies on
+// the page: the middle of its block, the buffer shown at the largest whole
+// scale that fits the canvas, centred. Reads the canvas's box and size.
+async function bufferPoint(page, buffer) {
+  const canvas = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height, width: c.width, height: c.height };
+  });
+  const scale = Math.max(1, Math.min(Math.floor(canvas.width / buffer.width), Math.floor(canvas.height / buffer.height)));
+  const x0 = Math.floor((canvas.width - scale * buffer.width) / 2);
+  const y0 = Math.floor((canvas.height - scale * buffer.height) / 2);
+  return (x, y) => ({
+    x: canvas.left + (x0 + x * scale + scale / 2) * canvas.cssWidth / canvas.width,
+    y: canvas.top + (y0 + y * scale + scale / 2) * canvas.cssHeight / canvas.height,
+  });
+}
+
+// Touches through the DevTools protocol, as a touch screen sends them:
+// touch(type, points), with points { id, x, y } in page coordinates: for
+// touchStart and touchMove the fingers on the screen after the event,
+// for touchEnd the fingers lifted. Chromium sends one DOM event per finger
+// that came, moved or went.
+async function touchScreen(page) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 10 });
+  return (type, points) => session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(({ id, x, y }) => ({ id, x, y, radiusX: 1, radiusY: 1, force: 1 })),
+  });
+}
+
+// Waits until the page has printed every line of lines after position
+// `from` of the log, in order; returns the position after the last.
+async function printed(log, from, lines, what) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    let at = from;
+    let missing;
+    for (const line of lines) {
+      const found = log.indexOf(line, at);
+      if (found < 0) {
+        missing = line;
+        break;
+      }
+      at = found + 1;
+    }
+    if (missing === undefined) return at;
+    if (Date.now() > deadline) {
+      throw new Error(`${what}: the page did not print "${missing}"; it printed ${log.slice(from).join(' | ')}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Fingers through CInput: three fingers on the screen at once, each in its
+// own slot at its buffer pixel, moved and lifted; a finger that comes down
+// while no other is the mouse is the mouse too (its press marked as a
+// touch's), the others are not, and a program reading both counts each
+// tap once. The browser's own
+// mouse events for a tap are not let through: no mouse press that is not a
+// touch's, and no tap counted twice.
+async function checkTouch(page, log) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const at = await bufferPoint(page, { width: 160, height: 120 });
+  const touch = await touchScreen(page);
+  const finger = (id, x, y) => ({ id, ...at(x, y) });
+  let from = log.length;
+  await touch('touchStart', [finger(1, 10, 20)]);
+  from = await printed(log, from, ['press 0 10 20', 'mouse press 10 20 1', 'taps 1'], 'the first finger');
+  await touch('touchStart', [finger(1, 10, 20), finger(2, 100, 50)]);
+  from = await printed(log, from, ['press 1 100 50', 'taps 2'], 'a second finger');
+  await touch('touchStart', [finger(1, 10, 20), finger(2, 100, 50), finger(3, 159, 119)]);
+  from = await printed(log, from, ['press 2 159 119', 'taps 3'], 'a third finger');
+  await touch('touchMove', [finger(1, 10, 20), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['move 1 120 60'], 'the second finger moved');
+  await touch('touchMove', [finger(1, 40, 30), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['move 0 40 30'], 'the first finger moved');
+  await touch('touchEnd', [finger(1, 40, 30)]);
+  from = await printed(log, from, ['release 0 40 30', 'mouse release 1'], 'the first finger lifted');
+  // A new finger takes the free slot 0, and is the mouse now.
+  await touch('touchStart', [finger(4, 0, 0), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['press 0 0 0', 'mouse press 0 0 1', 'taps 4'], 'a fourth finger');
+  await touch('touchEnd', [finger(4, 0, 0), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['release 0 0 0', 'release 1 120 60', 'release 2 159 119'], 'all lifted');
+  // A tap on its own: a finger and the mouse, one tap.
+  await touch('touchStart', [finger(5, 80, 60)]);
+  await touch('touchEnd', [finger(5, 80, 60)]);
+  from = await printed(log, from, ['press 0 80 60', 'mouse press 80 60 1', 'taps 5', 'release 0 80 60', 'mouse release 1'],
+    'a tap');
+  await frames(page, 10);
+  const mousePresses = log.filter((line) => line.startsWith('mouse press'));
+  if (mousePresses.length !== 3 || mousePresses.some((line) => !line.endsWith(' 1'))) {
+    throw new Error(`mouse presses ${mousePresses.join(', ')}: expected three, each a touch's`);
+  }
+  const taps = log.filter((line) => line.startsWith('taps ')).at(-1);
+  if (taps !== 'taps 5') throw new Error(`${taps} after five fingers`);
+  await escapeEnds(page);
+  return 'three fingers at once in slots 0-2 at their buffer pixels, moved and lifted; three of five fingers were the '
+    + 'mouse, each marked as a touch; five fingers, five taps';
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -579,6 +679,7 @@ const pages = [
   { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
   { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
   { name: 'typed text', url: 'text_probe.html', check: checkText },
+  { name: 'touch', url: 'touch_probe.html', check: checkTouch },
 ];
 if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 
