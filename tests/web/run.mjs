@@ -320,6 +320,81 @@ async function checkBreakoutGamepad(page) {
   return 'plugged in, Start pauses, the stick moves the paddle, unplugged';
 }
 
+// Breakout on a touch screen: a tap on the score line pauses (the overlay
+// dims the field as P does) and another resumes; a finger held at the
+// right edge steers the paddle to the right wall (its first touch also
+// launches the ball, which is far above the paddle by then).
+async function checkBreakoutTouch(page) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const at = await bufferPoint(page, { width: 320, height: 240 });
+  const touch = await touchScreen(page);
+  const tap = async (id, x, y) => {
+    await touch('touchStart', [{ id, ...at(x, y) }]);
+    await frames(page, 2);
+    await touch('touchEnd', [{ id, ...at(x, y) }]);
+    await frames(page, 4);
+  };
+  const before = await canvasPixels(page);
+  const scale = before.width / 320;
+  await tap(1, 160, 4);
+  const paused = await canvasPixels(page);
+  const dim = (rgb) => [16, 8, 0].reduce((sum, shift) => sum | (Math.round(((rgb >> shift) & 255) * 95 / 255) << shift), 0);
+  for (const y of [30, 120, 200]) expectPixel(paused, 0, y * scale, dim(pixelAt(before, 0, y * scale)), 'dimmed by a tap on the score');
+  await tap(2, 160, 4);
+  const resumed = await canvasPixels(page);
+  for (const y of [30, 120, 200]) expectPixel(resumed, 0, y * scale, pixelAt(before, 0, y * scale), 'resumed by a second tap');
+  // 140 pixels at 2.4 a 10 ms step take 0.6 s.
+  await touch('touchStart', [{ id: 3, ...at(319, 150) }]);
+  await new Promise((resolve) => setTimeout(resolve, 900));
+  await touch('touchEnd', [{ id: 3, ...at(319, 150) }]);
+  await frames(page, 4);
+  const after = await canvasPixels(page);
+  for (let x = 0; x < 40; x += 3) {
+    expectPixel(after, (280 + x) * scale, 226 * scale, pixelAt(before, (140 + x) * scale, 226 * scale), 'the paddle at the wall');
+  }
+  expectPixel(after, 150 * scale, 226 * scale, pixelAt(before, 0, 226 * scale), 'where the paddle was');
+  await escapeEnds(page);
+  return 'a tap on the score pauses and another resumes; a held finger steers the paddle to the wall';
+}
+
+// Rocks on a touch screen: a tap on the score line pauses (the picture
+// dims) and another resumes; a tap on the field fires (a shot's yellow
+// appears, none before).
+async function checkRocksTouch(page) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const at = await bufferPoint(page, { width: 320, height: 240 });
+  const touch = await touchScreen(page);
+  const brightness = (picture) => picture.rgba.reduce((sum, byte, i) => (i % 4 === 3 ? sum : sum + byte), 0);
+  // Pixels of a shot's colour, #fff078.
+  const shots = ({ rgba }) => {
+    let n = 0;
+    for (let i = 0; i < rgba.length; i += 4) n += rgba[i] === 0xff && rgba[i + 1] === 0xf0 && rgba[i + 2] === 0x78;
+    return n;
+  };
+  const before = await canvasPixels(page);
+  if (shots(before)) throw new Error('a shot before any tap');
+  await touch('touchStart', [{ id: 1, ...at(160, 4) }]);
+  await touch('touchEnd', [{ id: 1, ...at(160, 4) }]);
+  await frames(page, 4);
+  if (!(brightness(await canvasPixels(page)) < 0.7 * brightness(before))) throw new Error('a tap on the score did not pause');
+  await touch('touchStart', [{ id: 2, ...at(160, 4) }]);
+  await touch('touchEnd', [{ id: 2, ...at(160, 4) }]);
+  await frames(page, 4);
+  if (!(brightness(await canvasPixels(page)) > 0.85 * brightness(before))) throw new Error('a second tap did not resume');
+  // A shot lives 0.7 s; the finger stays down so that no other is fired.
+  await touch('touchStart', [{ id: 3, ...at(160, 60) }]);
+  const deadline = Date.now() + 10000;
+  let found = 0;
+  while (!(found = shots(await canvasPixels(page)))) {
+    if (Date.now() > deadline) throw new Error('a tap on the field fired no shot');
+  }
+  await touch('touchEnd', [{ id: 3, ...at(160, 60) }]);
+  await escapeEnds(page);
+  return `a tap on the score pauses and another resumes; a tap on the field fires (${found} shot pixels)`;
+}
+
 // A stand-in for navigator.getGamepads: one pad of the standard mapping,
 // set whole by lumorbPad(buttons, axes) (values 0 to 1 and -1 to 1), each
 // update with a new timestamp, announced by gamepadconnected on its first
@@ -673,7 +748,9 @@ const pages = [
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
   { name: 'breakout', url: 'breakout.html', check: checkBreakout },
   { name: 'breakout-gamepad', url: 'breakout.html', gamepads: true, check: checkBreakoutGamepad },
+  { name: 'breakout-touch', url: 'breakout.html', check: checkBreakoutTouch },
   { name: 'rocks', url: 'rocks.html', check: checkRocks },
+  { name: 'rocks-touch', url: 'rocks.html', check: checkRocksTouch },
   { name: 'camera', url: 'camera.html', check: checkCamera },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
   { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
