@@ -8,7 +8,7 @@
 //   Escape        quits, as closing the window does
 //
 // On a touch screen the ship turns toward a finger held on the field and
-// thrusts while the finger is farther than kTouchThrust from it; each tap
+// thrusts while the finger is more than 40 pixels from it; each tap
 // fires (or starts a new game once it is over); a tap on the score line at
 // the top pauses and resumes.
 //
