@@ -253,16 +253,16 @@ public:
     // Touches and the mouse. By default SDL2 also reports a finger that
     // comes down while no other finger is the mouse as the mouse (its moves
     // as motion, itself as the left button), with SDL_TOUCH_MOUSEID as the
-    // event's mouse id. CInput takes
-    // those events as the mouse's, so a program that reads only the mouse
-    // plays with one finger; mouseFromTouch tells whether the latest mouse
-    // button or motion event came from a touch (carried over between
-    // updates), so a program that reads the fingers as well skips the
-    // mouse while it is set and gets no tap twice. The other way round, a
-    // program that sets SDL_HINT_MOUSE_TOUCH_EVENTS has SDL2 report each
-    // mouse press as a finger as well (device id SDL_MOUSE_TOUCHID): those
-    // finger events are dropped, since the mouse reports that press
-    // already.
+    // event's mouse id. CInput takes those events as the mouse's, so a
+    // program that reads only the mouse plays with one finger;
+    // mouseFromTouch tells whether the latest mouse button or motion event
+    // came from a touch (carried over between updates), so a program that
+    // reads the fingers as well skips the mouse while it is set and gets
+    // no tap twice. The other way round, a program that sets
+    // SDL_HINT_MOUSE_TOUCH_EVENTS has SDL2 report each mouse press as a
+    // finger as well (device id SDL_MOUSE_TOUCHID): those finger events are
+    // dropped, since the mouse reports that press already. CInput sets no
+    // SDL2 hint.
     bool mouseFromTouch = false;
 
     // Takes every pending event. Quit sets quit; left/right presses and
