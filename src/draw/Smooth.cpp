@@ -47,6 +47,72 @@ public:
         partial_ = counts.partial.data();
         full_ = counts.full.data();
         marked_ = counts.marked.data();
+        // Bands take fine columns from 16 x0_ in int32 lanes, which holds
+        // any row narrower than 2^26 pixels.
+        if (x1_ - x0_ < (int64_t(1) << 26)) {
+            bandLeft_ = int32_t(fine_.x0 - 16 * x0_);
+            bandRight_ = int32_t(fine_.x1 - 16 * x0_);
+        }
+    }
+
+    // The edge crossings of a band, one lane set per active edge, in the
+    // counts' storage.
+    // Room for the bands of a shape of n edges, so that one no larger
+    // than an earlier one allocates nothing.
+    void ReserveBands(size_t n)
+    {
+        Counts().lanes.reserve(n);
+        Counts().saved.reserve(2 * n);
+    }
+    std::vector<CLanes>& BandLanes() { return Counts().lanes; }
+    std::vector<int64_t>& BandSaved() { return Counts().saved; }
+    bool Banded() const { return bandRight_ > bandLeft_; }
+    int64_t BandBase() const { return 16 * x0_; }
+    int32_t BandLeft() const { return bandLeft_; }
+    int32_t BandRight() const { return bandRight_; }
+
+    // The runs L[j] <= x < R[j] of the 16 fine rows of pixel row y (fine
+    // columns from BandBase(), within BandLeft()..BandRight(); a lane with
+    // R[j] <= L[j] holds none). The pixels every lane covers wholly are
+    // one span of the difference array; only the others are counted, each
+    // by its 16 lanes at once.
+    void AddBand(int64_t y, const CLanes& L, const CLanes& R)
+    {
+        const int32_t minL = Reduce(L, [](int32_t a, int32_t b) { return a < b ? a : b; });
+        const int32_t maxR = Reduce(R, [](int32_t a, int32_t b) { return a > b ? a : b; });
+        if (maxR <= minL) return;
+        StartRow(y);
+        const int32_t maxL = Reduce(L, [](int32_t a, int32_t b) { return a > b ? a : b; });
+        const int32_t minR = Reduce(R, [](int32_t a, int32_t b) { return a < b ? a : b; });
+        const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
+        const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
+        auto count = [&](int64_t from, int64_t to) {
+            for (int64_t p = from; p <= to; ++p) {
+                const int32_t left = int32_t(16 * p);
+                CLanes a = L < left ? left : L, b = R > left + 16 ? left + 16 : R;
+                CLanes v = b - a;
+                v = v < 0 ? 0 : v;
+                if (const int32_t n = Reduce(v, [](int32_t u, int32_t w) { return u + w; }); n > 0) {
+                    partial_[size_t(p)] += n;
+                    Mark(p);
+                }
+            }
+        };
+        lo_ = std::min(lo_, first);
+        hi_ = std::max(hi_, last);
+        if (fa > fb) {
+            count(first, last);
+            return;
+        }
+        count(first, fa - 1);
+        full_[size_t(fa)] += 256;
+        Mark(fa);
+        if (fb + 1 <= x1_ - x0_) {
+            full_[size_t(fb + 1)] -= 256;
+            Mark(fb + 1);
+            hi_ = std::max(hi_, fb + 1);
+        }
+        count(fb + 1, last);
     }
 
     const CRect& Fine() const { return fine_; }
@@ -70,12 +136,7 @@ public:
     // Fine columns xa..xb of fine row y, within Fine(); rows in order.
     void AddRun(int64_t y, int64_t xa, int64_t xb)
     {
-        if (y >> 4 != row_) {
-            if (row_ != kNoRow) Flush();
-            row_ = y >> 4;
-            lo_ = INT64_MAX;
-            hi_ = INT64_MIN;
-        }
+        StartRow(y);
         // The pixels at either end get their share, those between 16 each,
         // through a difference array; the pixels whose counts change are
         // marked.
@@ -104,6 +165,27 @@ public:
 
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
+
+    // Fine row y's pixel row made the current one, the one before drawn.
+    void StartRow(int64_t y)
+    {
+        if (y >> 4 != row_) {
+            if (row_ != kNoRow) Flush();
+            row_ = y >> 4;
+            lo_ = INT64_MAX;
+            hi_ = INT64_MIN;
+        }
+    }
+
+    // The lanes folded by halves with op.
+    template <typename Op>
+    static int32_t Reduce(const CLanes& v, Op op)
+    {
+        int32_t r[8];
+        for (int k = 0; k < 8; ++k) r[k] = op(v[k], v[k + 8]);
+        for (int k = 0; k < 4; ++k) r[k] = op(r[k], r[k + 4]);
+        return op(op(r[0], r[2]), op(r[1], r[3]));
+    }
 
     void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
 
@@ -168,12 +250,15 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
+    int32_t bandLeft_ = 0, bandRight_ = 0;  // none: no bands
     // The counts, in storage kept for the thread's next shape (no shape
     // is counted inside another), so that one no wider than an earlier
     // one allocates nothing.
     struct CCounts {
         std::vector<int32_t> partial, full;
         std::vector<uint64_t> marked;  // a bit per pixel
+        std::vector<CLanes> lanes;
+        std::vector<int64_t> saved;
     };
     static CCounts& Counts()
     {
@@ -192,6 +277,15 @@ int32_t RoundClamped(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// Whether some lane of a is right of b's.
+bool OutOfOrder(const CLanes& a, const CLanes& b)
+{
+    const CLanes behind = a > b;
+    int32_t any = 0;
+    for (int j = 0; j < 16; ++j) any |= behind[j];
+    return any != 0;
+}
+
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
 struct CFineRows : CVisibleRows {
     explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
@@ -199,6 +293,56 @@ struct CFineRows : CVisibleRows {
     void Span(int64_t y, int64_t xa, int64_t xb) const
     {
         if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
+    }
+
+    // Fine rows y..y + 15 at once (FillContourRows), when the active
+    // edges' crossings, clipped to the visible columns, stay in order on
+    // all of them; else false, nothing changed. Clipping keeps each
+    // visible centre's winding (a crossing left of the view counts for
+    // all of them, one right of it for none), and in order on every row
+    // the runs pair the same edges on all 16, so each run is one band.
+    bool Band(int64_t y, std::vector<CActiveEdge>& active, bool& ordered) const
+    {
+        CCoverage& c = *coverage;
+        if (!c.Banded()) return false;
+        std::vector<CLanes>& lanes = c.BandLanes();
+        lanes.resize(active.size());
+        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight();
+        // Each edge steps past the band as its lanes are taken; a band out
+        // of order puts the steps back.
+        std::vector<int64_t>& saved = c.BandSaved();
+        saved.resize(2 * active.size());
+        for (size_t i = 0; i < active.size(); ++i) {
+            CCeilSteps& s = active[i].cross;
+            saved[2 * i] = s.c;
+            saved[2 * i + 1] = s.e;
+            CLanes& v = lanes[i];
+            for (int j = 0; j < 16; ++j) {
+                v[j] = int32_t(std::clamp(s.c - base, left, right));
+                s.Next();
+            }
+            if (i > 0 && OutOfOrder(lanes[i - 1], v)) {
+                for (size_t k = 0; k <= i; ++k) {
+                    active[k].cross.c = saved[2 * k];
+                    active[k].cross.e = saved[2 * k + 1];
+                }
+                return false;
+            }
+        }
+        // The runs.
+        int64_t winding = 0, previous = INT64_MIN;
+        size_t start = 0;
+        ordered = true;
+        for (size_t i = 0; i < active.size(); ++i) {
+            CActiveEdge& e = active[i];
+            ordered &= previous <= e.cross.c;
+            previous = e.cross.c;
+            const int64_t before = winding;
+            winding += e.dir;
+            if (before == 0) start = i;
+            else if (winding == 0) c.AddBand(y, lanes[start], lanes[i]);
+        }
+        return true;
     }
 };
 
@@ -215,6 +359,7 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
         y1 = std::max<int64_t>(y1, p.y);
     }
     CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    coverage.ReserveBands(contours.points.size());
     FillContourRows(CFineRows(coverage), contours);
     coverage.Finish();
 }
