@@ -18,6 +18,10 @@ namespace {
 typedef int32_t CLanes __attribute__((vector_size(64)));
 typedef int32_t CHalf8 __attribute__((vector_size(32)));
 typedef int32_t CHalf4 __attribute__((vector_size(16)));
+// The same in 16 bits, for counts within a pixel row's fringe.
+typedef int16_t CLanes16 __attribute__((vector_size(32)));
+typedef int16_t CShort8 __attribute__((vector_size(16)));
+typedef int16_t CShort4 __attribute__((vector_size(8)));
 
 // Fine coordinate v clamped to int32.
 int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -78,21 +82,33 @@ public:
     // by its 16 lanes at once.
     void AddBand(int64_t y, const CLanes& L, const CLanes& R)
     {
-        const int32_t minL = Reduce(L, [](int32_t a, int32_t b) { return a < b ? a : b; });
-        const int32_t maxR = Reduce(R, [](int32_t a, int32_t b) { return a > b ? a : b; });
+        const int32_t minL = Least(L), maxR = -Least(-R);
         if (maxR <= minL) return;
         StartRow(y);
-        const int32_t maxL = Reduce(L, [](int32_t a, int32_t b) { return a > b ? a : b; });
-        const int32_t minR = Reduce(R, [](int32_t a, int32_t b) { return a < b ? a : b; });
+        const int32_t maxL = -Least(-L), minR = Least(R);
         const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
         const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
+        // Pixels from..to counted in 16-bit lanes, taken from a base column
+        // at most 2,000 pixels left of them (first, for all but the widest
+        // runs): a lane clamped to 0..32767 from there counts the same in
+        // those pixels (one left of them covers them from their left edge,
+        // one right of them none).
+        CLanes16 l, r;
+        int64_t base = first;
+        Narrow(L, int32_t(16 * base), l);
+        Narrow(R, int32_t(16 * base), r);
         auto count = [&](int64_t from, int64_t to) {
             for (int64_t p = from; p <= to; ++p) {
-                const int32_t left = int32_t(16 * p);
-                CLanes a = L < left ? left : L, b = R > left + 16 ? left + 16 : R;
-                CLanes v = b - a;
+                if (p - base >= 2000) {
+                    base = p;
+                    Narrow(L, int32_t(16 * base), l);
+                    Narrow(R, int32_t(16 * base), r);
+                }
+                const int16_t left = int16_t(16 * (p - base)), right = int16_t(left + 16);
+                const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
+                CLanes16 v = b - a;
                 v = v < 0 ? 0 : v;
-                if (const int32_t n = Reduce(v, [](int32_t u, int32_t w) { return u + w; }); n > 0) {
+                if (const int32_t n = Sum(v); n > 0) {
                     partial_[size_t(p)] += n;
                     Mark(p);
                 }
@@ -177,14 +193,33 @@ private:
         }
     }
 
-    // The lanes folded by halves with op.
-    template <typename Op>
-    static int32_t Reduce(const CLanes& v, Op op)
+    // The least lane, folded by halves.
+    static int32_t Least(const CLanes& v)
     {
-        int32_t r[8];
-        for (int k = 0; k < 8; ++k) r[k] = op(v[k], v[k + 8]);
-        for (int k = 0; k < 4; ++k) r[k] = op(r[k], r[k + 4]);
-        return op(op(r[0], r[2]), op(r[1], r[3]));
+        const CHalf8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 b = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 m = a < b ? a : b;
+        const CHalf4 c = __builtin_shufflevector(m, m, 0, 1, 2, 3), d = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+        const CHalf4 n = c < d ? c : d;
+        return std::min(std::min(n[0], n[1]), std::min(n[2], n[3]));
+    }
+
+    // Lanes less base, clamped to 0..32767, in 16 bits.
+    static void Narrow(const CLanes& v, int32_t base, CLanes16& out)
+    {
+        CLanes t = v - base;
+        t = t < 0 ? 0 : t;
+        t = t > 32767 ? 32767 : t;
+        out = __builtin_convertvector(t, CLanes16);
+    }
+
+    // The sum of lanes of at most 16 each.
+    static int32_t Sum(const CLanes16& v)
+    {
+        const CShort8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
+                          __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CShort4 b = __builtin_shufflevector(a, a, 0, 1, 2, 3) + __builtin_shufflevector(a, a, 4, 5, 6, 7);
+        return b[0] + b[1] + b[2] + b[3];
     }
 
     void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
@@ -281,9 +316,10 @@ int32_t RoundClamped(double v)
 bool OutOfOrder(const CLanes& a, const CLanes& b)
 {
     const CLanes behind = a > b;
-    int32_t any = 0;
-    for (int j = 0; j < 16; ++j) any |= behind[j];
-    return any != 0;
+    const CHalf8 h = __builtin_shufflevector(behind, behind, 0, 1, 2, 3, 4, 5, 6, 7) |
+                     __builtin_shufflevector(behind, behind, 8, 9, 10, 11, 12, 13, 14, 15);
+    const CHalf4 q = __builtin_shufflevector(h, h, 0, 1, 2, 3) | __builtin_shufflevector(h, h, 4, 5, 6, 7);
+    return (q[0] | q[1] | q[2] | q[3]) != 0;
 }
 
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
