@@ -357,7 +357,12 @@ struct CFineRows : CVisibleRows {
                 v[j] = int32_t(std::clamp(s.c - base, left, right));
                 s.Next();
             }
-            if (i > 0 && OutOfOrder(lanes[i - 1], v)) {
+            // Strictly in order on the band's first and last rows, two
+            // edges are so on all of them: a crossing c = ceil(X) left of
+            // another, even clipped, means X left of the other's, and the
+            // two X are straight lines over the band. Else every lane is
+            // compared.
+            if (i > 0 && !(lanes[i - 1][0] < v[0] && lanes[i - 1][15] < v[15]) && OutOfOrder(lanes[i - 1], v)) {
                 for (size_t k = 0; k <= i; ++k) {
                     active[k].cross.c = saved[2 * k];
                     active[k].cross.e = saved[2 * k + 1];
