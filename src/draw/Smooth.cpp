@@ -353,9 +353,20 @@ struct CFineRows : CVisibleRows {
             saved[2 * i] = s.c;
             saved[2 * i + 1] = s.e;
             CLanes& v = lanes[i];
-            for (int j = 0; j < 16; ++j) {
-                v[j] = int32_t(std::clamp(s.c - base, left, right));
-                s.Next();
+            // The crossings move one way over the band, by q or q + 1 a
+            // row, so they stay between c and c + 15 (q + 1): where those
+            // lie within the visible columns, none is clipped.
+            const int64_t far = s.c + 15 * s.q;
+            if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
+                for (int j = 0; j < 16; ++j) {
+                    v[j] = int32_t(s.c - base);
+                    s.Next();
+                }
+            } else {
+                for (int j = 0; j < 16; ++j) {
+                    v[j] = int32_t(std::clamp(s.c - base, left, right));
+                    s.Next();
+                }
             }
             // Strictly in order on the band's first and last rows, two
             // edges are so on all of them: a crossing c = ceil(X) left of
