@@ -52,9 +52,10 @@ public:
         full_ = counts.full.data();
         marked_ = counts.marked.data();
         // Bands take fine columns from 16 x0_ in int32 lanes, which holds
-        // any row narrower than 2^26 pixels.
-        if (x1_ - x0_ < (int64_t(1) << 26)) {
-            bandLeft_ = int32_t(fine_.x0 - 16 * x0_);
+        // any row narrower than 2^26 pixels whose fine columns are all
+        // within int32 (else the fine rows go one by one).
+        if (x1_ - x0_ < (int64_t(1) << 26) && 16 * x0_ == fine_.x0 && 16 * x1_ + 16 == fine_.x1) {
+            bandLeft_ = 0;
             bandRight_ = int32_t(fine_.x1 - 16 * x0_);
         }
     }
