@@ -431,9 +431,11 @@ void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor
 void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         CColor color, BlendMode mode)
 {
-    // The polygon's scanline: its bands take most pixel rows at once.
-    const CPoint points[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
-    FillPolygonSmooth(view, points, color, mode);
+    // FillTriangle's rows (the polygon's set) without the edge table.
+    CCoverage coverage(view, std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
+                       std::max({y0, y1, y2}), color, mode);
+    FillTriangleRows(CFineRows(coverage), {x0, y0}, {x1, y1}, {x2, y2});
+    coverage.Finish();
 }
 
 void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius, CColor color, BlendMode mode)
