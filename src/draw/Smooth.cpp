@@ -60,8 +60,6 @@ public:
         }
     }
 
-    // The edge crossings of a band, one lane set per active edge, in the
-    // counts' storage.
     // Room for the bands of a shape of n edges, so that one no larger
     // than an earlier one allocates nothing.
     void ReserveBands(size_t n)
@@ -69,6 +67,8 @@ public:
         Counts().lanes.reserve(n);
         Counts().saved.reserve(2 * n);
     }
+    // A band's crossings (one lane set per active edge) and the edges'
+    // steps before it, in the counts' storage.
     std::vector<CLanes>& BandLanes() { return Counts().lanes; }
     std::vector<int64_t>& BandSaved() { return Counts().saved; }
     bool Banded() const { return bandRight_ > bandLeft_; }
