@@ -18,6 +18,10 @@ namespace {
 typedef int32_t CLanes __attribute__((vector_size(64)));
 typedef int32_t CHalf8 __attribute__((vector_size(32)));
 typedef int32_t CHalf4 __attribute__((vector_size(16)));
+// The same in 16 bits, for counts within a pixel row's fringe.
+typedef int16_t CLanes16 __attribute__((vector_size(32)));
+typedef int16_t CShort8 __attribute__((vector_size(16)));
+typedef int16_t CShort4 __attribute__((vector_size(8)));
 
 // Fine coordinate v clamped to int32.
 int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -47,6 +51,85 @@ public:
         partial_ = counts.partial.data();
         full_ = counts.full.data();
         marked_ = counts.marked.data();
+        // Bands take fine columns from 16 x0_ in int32 lanes, which holds
+        // any row narrower than 2^26 pixels whose fine columns are all
+        // within int32 (else the fine rows go one by one).
+        if (x1_ - x0_ < (int64_t(1) << 26) && 16 * x0_ == fine_.x0 && 16 * x1_ + 16 == fine_.x1) {
+            bandLeft_ = 0;
+            bandRight_ = int32_t(fine_.x1 - 16 * x0_);
+        }
+    }
+
+    // Room for the bands of a shape of n edges, so that one no larger
+    // than an earlier one allocates nothing.
+    void ReserveBands(size_t n)
+    {
+        Counts().lanes.reserve(n);
+        Counts().saved.reserve(2 * n);
+    }
+    // A band's crossings (one lane set per active edge) and the edges'
+    // steps before it, in the counts' storage.
+    std::vector<CLanes>& BandLanes() { return Counts().lanes; }
+    std::vector<int64_t>& BandSaved() { return Counts().saved; }
+    bool Banded() const { return bandRight_ > bandLeft_; }
+    int64_t BandBase() const { return 16 * x0_; }
+    int32_t BandLeft() const { return bandLeft_; }
+    int32_t BandRight() const { return bandRight_; }
+
+    // The runs L[j] <= x < R[j] of the 16 fine rows of pixel row y (fine
+    // columns from BandBase(), within BandLeft()..BandRight(); a lane with
+    // R[j] <= L[j] holds none). The pixels every lane covers wholly are
+    // one span of the difference array; only the others are counted, each
+    // by its 16 lanes at once.
+    void AddBand(int64_t y, const CLanes& L, const CLanes& R)
+    {
+        const int32_t minL = Least(L), maxR = -Least(-R);
+        if (maxR <= minL) return;
+        StartRow(y);
+        const int32_t maxL = -Least(-L), minR = Least(R);
+        const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
+        const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
+        // Pixels from..to counted in 16-bit lanes, taken from a base column
+        // at most 2,000 pixels left of them (first, for all but the widest
+        // runs): a lane clamped to 0..32767 from there counts the same in
+        // those pixels (one left of them covers them from their left edge,
+        // one right of them none).
+        CLanes16 l, r;
+        int64_t base = first;
+        Narrow(L, int32_t(16 * base), l);
+        Narrow(R, int32_t(16 * base), r);
+        auto count = [&](int64_t from, int64_t to) {
+            for (int64_t p = from; p <= to; ++p) {
+                if (p - base >= 2000) {
+                    base = p;
+                    Narrow(L, int32_t(16 * base), l);
+                    Narrow(R, int32_t(16 * base), r);
+                }
+                const int16_t left = int16_t(16 * (p - base)), right = int16_t(left + 16);
+                const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
+                CLanes16 v = b - a;
+                v = v < 0 ? 0 : v;
+                if (const int32_t n = Sum(v); n > 0) {
+                    partial_[size_t(p)] += n;
+                    Mark(p);
+                }
+            }
+        };
+        lo_ = std::min(lo_, first);
+        hi_ = std::max(hi_, last);
+        if (fa > fb) {
+            count(first, last);
+            return;
+        }
+        count(first, fa - 1);
+        full_[size_t(fa)] += 256;
+        Mark(fa);
+        if (fb + 1 <= x1_ - x0_) {
+            full_[size_t(fb + 1)] -= 256;
+            Mark(fb + 1);
+            hi_ = std::max(hi_, fb + 1);
+        }
+        count(fb + 1, last);
     }
 
     const CRect& Fine() const { return fine_; }
@@ -70,12 +153,7 @@ public:
     // Fine columns xa..xb of fine row y, within Fine(); rows in order.
     void AddRun(int64_t y, int64_t xa, int64_t xb)
     {
-        if (y >> 4 != row_) {
-            if (row_ != kNoRow) Flush();
-            row_ = y >> 4;
-            lo_ = INT64_MAX;
-            hi_ = INT64_MIN;
-        }
+        StartRow(y);
         // The pixels at either end get their share, those between 16 each,
         // through a difference array; the pixels whose counts change are
         // marked.
@@ -104,6 +182,46 @@ public:
 
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
+
+    // Fine row y's pixel row made the current one, the one before drawn.
+    void StartRow(int64_t y)
+    {
+        if (y >> 4 != row_) {
+            if (row_ != kNoRow) Flush();
+            row_ = y >> 4;
+            lo_ = INT64_MAX;
+            hi_ = INT64_MIN;
+        }
+    }
+
+    // The least lane, folded by halves.
+    static int32_t Least(const CLanes& v)
+    {
+        const CHalf8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 b = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 m = a < b ? a : b;
+        const CHalf4 c = __builtin_shufflevector(m, m, 0, 1, 2, 3), d = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+        const CHalf4 n = c < d ? c : d;
+        return std::min(std::min(n[0], n[1]), std::min(n[2], n[3]));
+    }
+
+    // Lanes less base, clamped to 0..32767, in 16 bits.
+    static void Narrow(const CLanes& v, int32_t base, CLanes16& out)
+    {
+        CLanes t = v - base;
+        t = t < 0 ? 0 : t;
+        t = t > 32767 ? 32767 : t;
+        out = __builtin_convertvector(t, CLanes16);
+    }
+
+    // The sum of lanes of at most 16 each.
+    static int32_t Sum(const CLanes16& v)
+    {
+        const CShort8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
+                          __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CShort4 b = __builtin_shufflevector(a, a, 0, 1, 2, 3) + __builtin_shufflevector(a, a, 4, 5, 6, 7);
+        return b[0] + b[1] + b[2] + b[3];
+    }
 
     void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
 
@@ -168,12 +286,15 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
+    int32_t bandLeft_ = 0, bandRight_ = 0;  // none: no bands
     // The counts, in storage kept for the thread's next shape (no shape
     // is counted inside another), so that one no wider than an earlier
     // one allocates nothing.
     struct CCounts {
         std::vector<int32_t> partial, full;
         std::vector<uint64_t> marked;  // a bit per pixel
+        std::vector<CLanes> lanes;
+        std::vector<int64_t> saved;
     };
     static CCounts& Counts()
     {
@@ -192,6 +313,16 @@ int32_t RoundClamped(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// Whether some lane of a is right of b's.
+bool OutOfOrder(const CLanes& a, const CLanes& b)
+{
+    const CLanes behind = a > b;
+    const CHalf8 h = __builtin_shufflevector(behind, behind, 0, 1, 2, 3, 4, 5, 6, 7) |
+                     __builtin_shufflevector(behind, behind, 8, 9, 10, 11, 12, 13, 14, 15);
+    const CHalf4 q = __builtin_shufflevector(h, h, 0, 1, 2, 3) | __builtin_shufflevector(h, h, 4, 5, 6, 7);
+    return (q[0] | q[1] | q[2] | q[3]) != 0;
+}
+
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
 struct CFineRows : CVisibleRows {
     explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
@@ -199,6 +330,72 @@ struct CFineRows : CVisibleRows {
     void Span(int64_t y, int64_t xa, int64_t xb) const
     {
         if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
+    }
+
+    // Fine rows y..y + 15 at once (FillContourRows), when the active
+    // edges' crossings, clipped to the visible columns, stay in order on
+    // all of them; else false, nothing changed. Clipping keeps each
+    // visible centre's winding (a crossing left of the view counts for
+    // all of them, one right of it for none), and in order on every row
+    // the runs pair the same edges on all 16, so each run is one band.
+    bool Band(int64_t y, std::vector<CActiveEdge>& active, bool& ordered) const
+    {
+        CCoverage& c = *coverage;
+        if (!c.Banded()) return false;
+        std::vector<CLanes>& lanes = c.BandLanes();
+        lanes.resize(active.size());
+        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight();
+        // Each edge steps past the band as its lanes are taken; a band out
+        // of order puts the steps back.
+        std::vector<int64_t>& saved = c.BandSaved();
+        saved.resize(2 * active.size());
+        for (size_t i = 0; i < active.size(); ++i) {
+            CCeilSteps& s = active[i].cross;
+            saved[2 * i] = s.c;
+            saved[2 * i + 1] = s.e;
+            CLanes& v = lanes[i];
+            // The crossings move one way over the band, by q or q + 1 a
+            // row, so they stay between c and c + 15 (q + 1): where those
+            // lie within the visible columns, none is clipped.
+            const int64_t far = s.c + 15 * s.q;
+            if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
+                for (int j = 0; j < 16; ++j) {
+                    v[j] = int32_t(s.c - base);
+                    s.Next();
+                }
+            } else {
+                for (int j = 0; j < 16; ++j) {
+                    v[j] = int32_t(std::clamp(s.c - base, left, right));
+                    s.Next();
+                }
+            }
+            // Strictly in order on the band's first and last rows, two
+            // edges are so on all of them: a crossing c = ceil(X) left of
+            // another, even clipped, means X left of the other's, and the
+            // two X are straight lines over the band. Else every lane is
+            // compared.
+            if (i > 0 && !(lanes[i - 1][0] < v[0] && lanes[i - 1][15] < v[15]) && OutOfOrder(lanes[i - 1], v)) {
+                for (size_t k = 0; k <= i; ++k) {
+                    active[k].cross.c = saved[2 * k];
+                    active[k].cross.e = saved[2 * k + 1];
+                }
+                return false;
+            }
+        }
+        // The runs.
+        int64_t winding = 0, previous = INT64_MIN;
+        size_t start = 0;
+        ordered = true;
+        for (size_t i = 0; i < active.size(); ++i) {
+            CActiveEdge& e = active[i];
+            ordered &= previous <= e.cross.c;
+            previous = e.cross.c;
+            const int64_t before = winding;
+            winding += e.dir;
+            if (before == 0) start = i;
+            else if (winding == 0) c.AddBand(y, lanes[start], lanes[i]);
+        }
+        return true;
     }
 };
 
@@ -215,6 +412,7 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
         y1 = std::max<int64_t>(y1, p.y);
     }
     CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    coverage.ReserveBands(contours.points.size());
     FillContourRows(CFineRows(coverage), contours);
     coverage.Finish();
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -173,6 +174,77 @@ TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
     DrawLineSmooth(CView(none), 30, 30, 30, 30, {.width = 16, .cap = LineCap::Square}, color);
     DrawLineSmooth(CView(none), 30, 30, 90, 30, {.width = 0, .cap = LineCap::Square}, color);
     EXPECT_EQ(none.pixels, untouched.pixels);
+}
+
+// Larger polygons and strokes on a wider picture, where whole pixel rows
+// hold no corner: tangles of many edges whose crossings swap order inside
+// a pixel row, star polygons, polygons with horizontal edges and corners on
+// whole pixel rows, slivers, long strokes, each on a whole or clipped view,
+// against the fine fill reduced.
+TEST(Smooth, LargePolygonsAndStrokesAreTheirFineFillReduced)
+{
+    constexpr int32_t w = 40, h = 28;
+    const CRect clips[] = {{0, 0, w, h}, {3, 5, 31, 20}, {-9, 7, 13, 40}, {17, -3, 60, 9}};
+    const BlendMode modes[] = {BlendMode::Replace, BlendMode::Alpha};
+    std::mt19937 rng(33);
+    std::uniform_int_distribution<int32_t> fx(-60, 16 * w + 60), fy(-60, 16 * h + 60);
+    std::vector<CColor> before(size_t(w * h));
+    for (int32_t i = 0; i < w * h; ++i) before[size_t(i)] = Painted(i);
+    int drawn[6] = {};
+    for (int n = 0; n < 240; ++n) {
+        const int kind = n % 6;
+        std::vector<CPoint> points;
+        switch (kind) {
+        case 0:  // a tangle
+            points.resize(std::uniform_int_distribution<size_t>(8, 40)(rng));
+            for (CPoint& p : points) p = {fx(rng), fy(rng)};
+            break;
+        case 1: {  // a star polygon {m / k}, about a random centre
+            const int m = std::uniform_int_distribution<int>(5, 17)(rng), k = std::uniform_int_distribution<int>(1, (m - 1) / 2)(rng);
+            const double r = std::uniform_real_distribution<double>(40, 300)(rng), cx = fx(rng), cy = fy(rng);
+            for (int i = 0; i < m; ++i) {
+                const double a = 2 * 3.14159265358979 * i * k / m + 0.1 * n;
+                points.push_back({int32_t(cx + r * std::cos(a)), int32_t(cy + r * std::sin(a))});
+            }
+            break;
+        }
+        case 2:  // corners on whole pixel rows, with horizontal edges
+            points.resize(std::uniform_int_distribution<size_t>(4, 16)(rng));
+            for (size_t i = 0; i < points.size(); ++i) {
+                const int32_t y = 16 * std::uniform_int_distribution<int32_t>(-2, h + 2)(rng);
+                points[i] = {fx(rng), i % 2 == 1 ? points[i - 1].y : y};
+            }
+            break;
+        case 3: {  // a sliver across the picture
+            const int32_t x = fx(rng), y = fy(rng), dx = fx(rng) - x, dy = fy(rng) - y;
+            const int32_t t = std::uniform_int_distribution<int32_t>(1, 24)(rng);
+            points = {{x, y}, {x + dx, y + dy}, {x + dx + t, y + dy + t / 2}, {x + t / 3, y + t}};
+            break;
+        }
+        default:  // a long polyline, stroked
+            points.resize(std::uniform_int_distribution<size_t>(6, 30)(rng));
+            for (CPoint& p : points) p = {fx(rng), fy(rng)};
+        }
+        const LineJoin joins[] = {LineJoin::Miter, LineJoin::Bevel, LineJoin::Round};
+        const CStroke stroke{std::uniform_int_distribution<int32_t>(4, 90)(rng), LineCap::Round, Pick(joins, rng), 4.0};
+        const bool stroked = kind >= 4;
+        const CColor color = n % 2 ? CColor(255, 128, 0, 255) : CColor(20, 200, 90, 128);
+        const BlendMode mode = Pick(modes, rng);
+        const CRect clip = Pick(clips, rng);
+
+        std::vector<CColor> got = before;
+        CView view(got.data(), w, h);
+        view.clip = clip;
+        if (stroked) DrawPolylineSmooth(view, points, stroke, color, mode);
+        else FillPolygonSmooth(view, points, color, mode);
+        const std::vector<CColor> want = ReducedReference(before, w, h, clip, color, mode, [&](const CView& v) {
+            if (stroked) DrawThickPolyline(v, points, stroke, CColor(0xFFFFFFFFu));
+            else FillPolygon(v, points, CColor(0xFFFFFFFFu));
+        });
+        ASSERT_EQ(got, want) << "case " << n << " kind " << kind;
+        drawn[kind] += got != before;
+    }
+    for (const int k : drawn) EXPECT_GT(k, 20);  // most cases draw something
 }
 
 TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)
