@@ -1,6 +1,7 @@
 // Anti-aliased shapes: each checked literally as its aliased fill drawn at
 // 16 times the resolution and reduced by a box filter, on random polygons,
-// triangles, discs and ellipses with every blend mode and clip; thick lines
+// triangles, discs and ellipses with every blend mode and clip, and discs
+// of every small radius; thick lines
 // as the polygons of their stated corners; the rounding to sixteenths;
 // extreme arguments; a golden picture.
 
@@ -139,6 +140,34 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
 }
 
 // DrawLineSmooth is the polygon of the corners its header states.
+// Discs of every radius up to 15 pixels at centres across the fine
+// pixel, whole and cut by clips whose first row falls on each kind of row
+// (the top, the sides, below the centre), against the reduced fine fill:
+// the rows' half-widths are stepped from row to row, and a step taken
+// wrong at one radius shows nowhere else.
+TEST(Smooth, DiscsOfEveryRadiusMatchTheirFineFill)
+{
+    constexpr int32_t kSide = 34;  // pixels: the largest disc and a margin
+    const CPoint offsets[] = {{0, 0}, {7, 8}, {8, 7}, {15, 15}, {3, 12}, {12, 1}};
+    const CRect clips[] = {{0, 0, kSide, kSide}, {0, 10, kSide, kSide}, {0, 17, kSide, 20}, {5, 19, 30, 21}};
+    const CColor color(255, 128, 0, 255);
+    std::vector<CColor> before(size_t(kSide * kSide));
+    for (int32_t i = 0; i < kSide * kSide; ++i) before[size_t(i)] = Painted(i);
+    for (int32_t r = 0; r <= 240; ++r)
+        for (const CPoint o : offsets)
+            for (const CRect& clip : clips) {
+                const int32_t cx = 16 * (kSide / 2) + o.x, cy = 16 * (kSide / 2) + o.y;
+                std::vector<CColor> got = before;
+                CView view(got.data(), kSide, kSide);
+                view.clip = clip;
+                FillCircleSmooth(view, cx, cy, r, color, BlendMode::Alpha);
+                const std::vector<CColor> want =
+                    ReducedReference(before, kSide, kSide, clip, color, BlendMode::Alpha,
+                                     [&](const CView& v) { FillCircle(v, cx, cy, r, CColor(0xFFFFFFFFu)); });
+                ASSERT_EQ(got, want) << "radius " << r << " centre " << cx << ", " << cy << " clip " << clip.y0;
+            }
+}
+
 TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
 {
     struct Case {
