@@ -139,7 +139,6 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
     for (const int k : partial) EXPECT_GT(k, 6);
 }
 
-// DrawLineSmooth is the polygon of the corners its header states.
 // Discs of every radius up to 15 pixels at centres across the fine
 // pixel, whole and cut by clips whose first row falls on each kind of row
 // (the top, the sides, below the centre), against the reduced fine fill:
@@ -147,27 +146,33 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
 // wrong at one radius shows nowhere else.
 TEST(Smooth, DiscsOfEveryRadiusMatchTheirFineFill)
 {
-    constexpr int32_t kSide = 34;  // pixels: the largest disc and a margin
     const CPoint offsets[] = {{0, 0}, {7, 8}, {8, 7}, {15, 15}, {3, 12}, {12, 1}};
-    const CRect clips[] = {{0, 0, kSide, kSide}, {0, 10, kSide, kSide}, {0, 17, kSide, 20}, {5, 19, 30, 21}};
     const CColor color(255, 128, 0, 255);
-    std::vector<CColor> before(size_t(kSide * kSide));
-    for (int32_t i = 0; i < kSide * kSide; ++i) before[size_t(i)] = Painted(i);
-    for (int32_t r = 0; r <= 240; ++r)
+    for (int32_t r = 0; r <= 240; ++r) {
+        const int32_t side = r / 8 + 4;  // pixels: the disc and a margin
+        const CRect clips[] = {{0, 0, side, side},
+                               {0, 2 + side / 14, side, side},
+                               {0, side * 3 / 10, side, side},
+                               {0, side / 2, side, side / 2 + 3},
+                               {side / 6, side / 2 + 1, side * 5 / 6, side / 2 + 2}};
+        std::vector<CColor> before(size_t(side * side));
+        for (int32_t i = 0; i < side * side; ++i) before[size_t(i)] = Painted(i);
         for (const CPoint o : offsets)
             for (const CRect& clip : clips) {
-                const int32_t cx = 16 * (kSide / 2) + o.x, cy = 16 * (kSide / 2) + o.y;
+                const int32_t cx = 16 * (side / 2) + o.x, cy = 16 * (side / 2) + o.y;
                 std::vector<CColor> got = before;
-                CView view(got.data(), kSide, kSide);
+                CView view(got.data(), side, side);
                 view.clip = clip;
                 FillCircleSmooth(view, cx, cy, r, color, BlendMode::Alpha);
                 const std::vector<CColor> want =
-                    ReducedReference(before, kSide, kSide, clip, color, BlendMode::Alpha,
+                    ReducedReference(before, side, side, clip, color, BlendMode::Alpha,
                                      [&](const CView& v) { FillCircle(v, cx, cy, r, CColor(0xFFFFFFFFu)); });
                 ASSERT_EQ(got, want) << "radius " << r << " centre " << cx << ", " << cy << " clip " << clip.y0;
             }
+    }
 }
 
+// DrawLineSmooth is the polygon of the corners its header states.
 TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
 {
     struct Case {
