@@ -1,7 +1,8 @@
 // Anti-aliased shapes on a 600 x 600 picture: discs of radius 16 and 100 at
 // a sub-pixel position (opaque and translucent) against the aliased disc of
-// radius 100; triangles of area 1,000 and 20,000, a 16-point star of
-// outer radius 100 and polylines of 50 segments, 1 and 4 pixels wide with
+// radius 100, and the edge of a huge disc crossing the picture; triangles
+// of area 1,000 and 20,000, a 16-point star of outer radius 100 and
+// polylines of 50 segments, 1 and 4 pixels wide with
 // round joins and caps, each against memset of exactly the runs it writes
 // (ref/memset_*, recorded once before the timing: the floor of any fill of
 // those pixels), so that ratios are taken within one run. Where its
@@ -49,6 +50,18 @@ void BM_Aliased(benchmark::State& state, CColor color, BlendMode mode)
     const CView view(Target());
     for (auto _ : state) {
         FillCircle(view, 300, 300, 100, color, mode);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The top of a disc of radius 2^30 sixteenths (2^26 pixels) crossing the
+// picture at row 200: the work is that of the visible rows alone.
+void BM_HugeDiscEdge(benchmark::State& state, CColor color)
+{
+    const CView view(Target());
+    constexpr int32_t kRadius = 1 << 30;
+    for (auto _ : state) {
+        FillCircleSmooth(view, SubPixel(kSide / 2), kRadius + SubPixel(200), kRadius, color, BlendMode::Alpha);
         benchmark::ClobberMemory();
     }
 }
@@ -262,6 +275,7 @@ int main(int argc, char** argv)
             ->Unit(us);
 #endif
     }
+    benchmark::RegisterBenchmark("smooth/huge_disc_edge", BM_HugeDiscEdge, translucent)->Unit(us);
     const struct {
         const char* name;
         Shape shape;
