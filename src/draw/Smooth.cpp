@@ -51,6 +51,15 @@ public:
 
     const CRect& Fine() const { return fine_; }
 
+    // Room for rows' half-widths (FillCircleSmooth's), kept with the
+    // counts.
+    static int32_t* Mirror(int64_t rows)
+    {
+        std::vector<int32_t>& mirror = Counts().mirror;
+        if (size_t(rows) > mirror.size()) mirror.resize(size_t(rows));
+        return mirror.data();
+    }
+
     // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
     // row y wholly covered, drawn at once (for shapes counted otherwise).
     void Put(int64_t y, int64_t x, int32_t n) const
@@ -174,6 +183,7 @@ private:
     struct CCounts {
         std::vector<int32_t> partial, full;
         std::vector<uint64_t> marked;  // a bit per pixel
+        std::vector<int32_t> mirror;
     };
     static CCounts& Counts()
     {
@@ -288,13 +298,21 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         // h of the row above (-1: none yet), and f while it is stepped.
         enum { kNone, kAbove, kBelow } state = kNone;
         int64_t h = -1, f = 0;
+        // Rows dy and -dy hold the same run: where both halves are visible,
+        // the rows above the centre keep their h by |dy| (up to mirrored)
+        // for the rows below it.
+        const int64_t mirrored = yTop <= cy && cy < yBottom ? cy - yTop : -1;
+        int32_t* const mirror = CCoverage::Mirror(mirrored + 1);
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
             int n = 0;
             int64_t narrow = INT64_MAX, wide = -1, sum = 0;
             for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
                 const int64_t dy = y - cy, ady = std::abs(dy);
-                if (h > ady && dy <= 0) {
+                if (dy > 0 && ady <= mirrored) {
+                    h = mirror[ady];
+                    state = kNone;
+                } else if (h > ady && dy <= 0) {
                     // Above the centre, f = h^2 + h + dy^2 - r^2: h + 1 is
                     // in while f < 0. From row to row dy^2 falls by
                     // 2|dy| + 1, and a step up adds 2h (the new h) to f. The
@@ -333,6 +351,7 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 } else {
                     h = closed(ady);
                 }
+                if (dy <= 0 && ady <= mirrored) mirror[ady] = int32_t(h);
                 widths[n++] = int32_t(h);
                 sum += h;
                 narrow = std::min(narrow, h);
