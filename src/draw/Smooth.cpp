@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -305,58 +306,69 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         int32_t* const mirror = CCoverage::Mirror(mirrored + 1);
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
-            int n = 0;
-            int64_t narrow = INT64_MAX, wide = -1, sum = 0;
-            for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
-                const int64_t dy = y - cy, ady = std::abs(dy);
-                if (dy > 0 && ady <= mirrored) {
-                    h = mirror[ady];
-                    state = kNone;
-                } else if (h > ady && dy <= 0) {
-                    // Above the centre, f = h^2 + h + dy^2 - r^2: h + 1 is
-                    // in while f < 0. From row to row dy^2 falls by
-                    // 2|dy| + 1, and a step up adds 2h (the new h) to f. The
-                    // run of the row above already reaches beyond |dy|, so
-                    // one step up at most; f < 0 after it means it was not
-                    // a side row after all.
-                    if (state == kAbove) f -= 2 * ady + 1;
-                    else f = h * h + h + ady * ady - r2, state = kAbove;
-                    const int64_t up = f < 0;
-                    h += up;
-                    f += -up & (2 * h);
-                    if (f < 0) h = closed(ady), state = kNone;
-                } else if (h > ady) {
-                    // Below it, f = h^2 - h + dy^2 - r^2: h stays in while
-                    // f < 0. dy^2 grows by 2|dy| - 1, and a step down takes
-                    // 2h (the new h) from f. It is a side row if one step
-                    // leaves h in and still beyond |dy|.
-                    if (state == kBelow) f += 2 * ady - 1;
-                    else f = h * h - h + ady * ady - r2, state = kBelow;
-                    const int64_t down = f >= 0;
-                    h -= down;
-                    f -= -down & (2 * h);
-                    if (f >= 0 || h <= ady) h = closed(ady), state = kNone;
-                } else if (h >= 0) {
-                    // The test itself (w <= r + 1), in the one direction h
-                    // moves.
-                    state = kNone;
-                    auto inside = [&](int64_t w) { return w * w + ady * ady - r2 < std::max(w, ady); };
-                    int k = 0;
-                    if (dy <= 0) {
-                        while (k < 8 && inside(h + 1)) ++h, ++k;
+            const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
+            const int n = int(yb - ya + 1);
+            if (ya > cy && yb - cy <= mirrored) {
+                // All of them below the centre and mirrored: a copy.
+                std::memcpy(&widths, mirror + (ya - cy), sizeof(int32_t) * size_t(n));
+                h = widths[n - 1];
+                state = kNone;
+            } else {
+                for (int64_t y = ya; y <= yb; ++y) {
+                    const int64_t dy = y - cy, ady = std::abs(dy);
+                    if (dy > 0 && ady <= mirrored) {
+                        h = mirror[ady];
+                        state = kNone;
+                    } else if (h > ady && dy <= 0) {
+                        // Above the centre, f = h^2 + h + dy^2 - r^2: h + 1 is
+                        // in while f < 0. From row to row dy^2 falls by
+                        // 2|dy| + 1, and a step up adds 2h (the new h) to f. The
+                        // run of the row above already reaches beyond |dy|, so
+                        // one step up at most; f < 0 after it means it was not
+                        // a side row after all.
+                        if (state == kAbove) f -= 2 * ady + 1;
+                        else f = h * h + h + ady * ady - r2, state = kAbove;
+                        const int64_t up = f < 0;
+                        h += up;
+                        f += -up & (2 * h);
+                        if (f < 0) h = closed(ady), state = kNone;
+                    } else if (h > ady) {
+                        // Below it, f = h^2 - h + dy^2 - r^2: h stays in while
+                        // f < 0. dy^2 grows by 2|dy| - 1, and a step down takes
+                        // 2h (the new h) from f. It is a side row if one step
+                        // leaves h in and still beyond |dy|.
+                        if (state == kBelow) f += 2 * ady - 1;
+                        else f = h * h - h + ady * ady - r2, state = kBelow;
+                        const int64_t down = f >= 0;
+                        h -= down;
+                        f -= -down & (2 * h);
+                        if (f >= 0 || h <= ady) h = closed(ady), state = kNone;
+                    } else if (h >= 0) {
+                        // The test itself (w <= r + 1), in the one direction h
+                        // moves.
+                        state = kNone;
+                        auto inside = [&](int64_t w) { return w * w + ady * ady - r2 < std::max(w, ady); };
+                        int k = 0;
+                        if (dy <= 0) {
+                            while (k < 8 && inside(h + 1)) ++h, ++k;
+                        } else {
+                            while (k < 8 && !inside(h)) --h, ++k;
+                        }
+                        if (k == 8) h = closed(ady);
                     } else {
-                        while (k < 8 && !inside(h)) --h, ++k;
+                        h = closed(ady);
                     }
-                    if (k == 8) h = closed(ady);
-                } else {
-                    h = closed(ady);
+                    if (dy <= 0 && ady <= mirrored) mirror[ady] = int32_t(h);
+                    widths[y - ya] = int32_t(h);
                 }
-                if (dy <= 0 && ady <= mirrored) mirror[ady] = int32_t(h);
-                widths[n++] = int32_t(h);
-                sum += h;
-                narrow = std::min(narrow, h);
-                wide = std::max(wide, h);
             }
+            // h grows up to the centre row (where it is r) and shrinks past
+            // it, so the narrowest row is at an end, and so is the widest
+            // unless the centre row is among them.
+            int64_t sum = 0;
+            for (int k = 0; k < n; ++k) sum += widths[k];
+            const int64_t narrow = std::min(widths[0], widths[n - 1]);
+            const int64_t wide = ya <= cy && cy <= yb ? r : std::max(widths[0], widths[n - 1]);
             // The pixels wholly covered: every fine row present and each
             // run (cut to the fine columns) holding all 16 columns.
             int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;
