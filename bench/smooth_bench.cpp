@@ -1,12 +1,14 @@
-// Anti-aliased shapes on a 600 x 600 picture: the disc of radius 100 at a
-// sub-pixel position (opaque and translucent) against the aliased disc of
-// the same radius; triangles of area 1,000 and 20,000, a 16-point star of
-// outer radius 100 and polylines of 50 segments, 1 and 4 pixels wide with
+// Anti-aliased shapes on a 600 x 600 picture: discs of radius 16 and 100 at
+// a sub-pixel position (opaque and translucent) against the aliased disc of
+// radius 100, and the edge of a huge disc crossing the picture; triangles
+// of area 1,000 and 20,000, a 16-point star of outer radius 100 and
+// polylines of 50 segments, 1 and 4 pixels wide with
 // round joins and caps, each against memset of exactly the runs it writes
 // (ref/memset_*, recorded once before the timing: the floor of any fill of
 // those pixels), so that ratios are taken within one run. Where its
 // development files were found, cairo's default antialiasing draws the
-// same shapes (the non-zero rule, round joins and caps for the polylines).
+// same shapes (the non-zero rule, round joins and caps for the polylines),
+// and Blend2D the discs where a prefix holding it was given to CMake.
 
 #include "draw/Shapes.h"
 #include "draw/Smooth.h"
@@ -17,10 +19,19 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef LUMORB_BENCH_CAIRO
 #include <cairo.h>
+#endif
+
+#ifdef LUMORB_BENCH_BLEND2D
+#if __has_include(<blend2d/blend2d.h>)
+#include <blend2d/blend2d.h>  // installed since 0.20
+#else
+#include <blend2d.h>
+#endif
 #endif
 
 namespace {
@@ -43,11 +54,28 @@ void BM_Aliased(benchmark::State& state, CColor color, BlendMode mode)
     }
 }
 
-void BM_Smooth(benchmark::State& state, CColor color)
+// The top of a disc of radius 2^30 sixteenths (2^26 pixels) crossing the
+// picture at row 200: the work is that of the visible rows alone.
+void BM_HugeDiscEdge(benchmark::State& state, CColor color)
+{
+    const CView view(Target());
+    constexpr int32_t kRadius = 1 << 30;
+    for (auto _ : state) {
+        FillCircleSmooth(view, SubPixel(kSide / 2), kRadius + SubPixel(200), kRadius, color, BlendMode::Alpha);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The discs' centre in pixels: ours is that of the fine pixel it rounds
+// to, ((cx + 1/2) / 16, (cy + 1/2) / 16), given to the peers as such.
+constexpr double kDiscX = 300.3, kDiscY = 300.6;
+double PeerCentre(double v) { return (SubPixel(v) + 0.5) / kSubPixel; }
+
+void BM_Smooth(benchmark::State& state, double radius, CColor color)
 {
     const CView view(Target());
     for (auto _ : state) {
-        FillCircleSmooth(view, SubPixel(300.3), SubPixel(300.6), SubPixel(100), color, BlendMode::Alpha);
+        FillCircleSmooth(view, SubPixel(kDiscX), SubPixel(kDiscY), SubPixel(radius), color, BlendMode::Alpha);
         benchmark::ClobberMemory();
     }
 }
@@ -171,12 +199,12 @@ struct CCairo {
     }
 };
 
-void BM_Cairo(benchmark::State& state, CColor color)
+void BM_Cairo(benchmark::State& state, double radius, CColor color)
 {
     CCairo c(color);
     for (auto _ : state) {
         cairo_new_path(c.cr);
-        cairo_arc(c.cr, 300.3 + 0.5 / 16, 300.6 + 0.5 / 16, 100, 0, 6.283185307179586);
+        cairo_arc(c.cr, PeerCentre(kDiscX), PeerCentre(kDiscY), radius, 0, 6.283185307179586);
         cairo_fill(c.cr);
         cairo_surface_flush(c.surface);
         benchmark::ClobberMemory();
@@ -204,6 +232,25 @@ void BM_CairoShape(benchmark::State& state, const Shape& s, CColor color)
 }
 #endif
 
+#ifdef LUMORB_BENCH_BLEND2D
+// Blend2D's disc on the target's pixels (opaque, so its premultiplied
+// format holds them unchanged), synchronous, one thread.
+void BM_Blend2d(benchmark::State& state, double radius, CColor color)
+{
+    CImage& target = Target();
+    BLImage image;
+    image.create_from_data(kSide, kSide, BL_FORMAT_PRGB32, target.pixels.data(), kSide * 4);
+    BLContext context(image);
+    context.set_fill_style(BLRgba32(color.R(), color.G(), color.B(), color.A()));
+    for (auto _ : state) {
+        context.fill_circle(PeerCentre(kDiscX), PeerCentre(kDiscY), radius);
+        context.flush(BL_CONTEXT_FLUSH_SYNC);
+        benchmark::ClobberMemory();
+    }
+    context.end();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,12 +260,22 @@ int main(int argc, char** argv)
     const CColor opaque(255, 196, 64, 255), translucent(255, 196, 64, 128);
     benchmark::RegisterBenchmark("ref/aliased_disc", BM_Aliased, opaque, BlendMode::Replace)->Unit(us);
     benchmark::RegisterBenchmark("ref/aliased_disc_alpha", BM_Aliased, translucent, BlendMode::Alpha)->Unit(us);
-    benchmark::RegisterBenchmark("smooth/disc", BM_Smooth, opaque)->Unit(us);
-    benchmark::RegisterBenchmark("smooth/disc_alpha", BM_Smooth, translucent)->Unit(us);
+    // Radius 100 as "disc", radius 16 as "disc16".
+    for (const auto& [suffix, radius] : {std::pair<const char*, double>{"", 100}, {"16", 16}}) {
+        const std::string disc = std::string("disc") + suffix;
+        benchmark::RegisterBenchmark(("smooth/" + disc).c_str(), BM_Smooth, radius, opaque)->Unit(us);
+        benchmark::RegisterBenchmark(("smooth/" + disc + "_alpha").c_str(), BM_Smooth, radius, translucent)->Unit(us);
 #ifdef LUMORB_BENCH_CAIRO
-    benchmark::RegisterBenchmark("peer/cairo_disc", BM_Cairo, opaque)->Unit(us);
-    benchmark::RegisterBenchmark("peer/cairo_disc_alpha", BM_Cairo, translucent)->Unit(us);
+        benchmark::RegisterBenchmark(("peer/cairo_" + disc).c_str(), BM_Cairo, radius, opaque)->Unit(us);
+        benchmark::RegisterBenchmark(("peer/cairo_" + disc + "_alpha").c_str(), BM_Cairo, radius, translucent)->Unit(us);
 #endif
+#ifdef LUMORB_BENCH_BLEND2D
+        benchmark::RegisterBenchmark(("peer/blend2d_" + disc).c_str(), BM_Blend2d, radius, opaque)->Unit(us);
+        benchmark::RegisterBenchmark(("peer/blend2d_" + disc + "_alpha").c_str(), BM_Blend2d, radius, translucent)
+            ->Unit(us);
+#endif
+    }
+    benchmark::RegisterBenchmark("smooth/huge_disc_edge", BM_HugeDiscEdge, translucent)->Unit(us);
     const struct {
         const char* name;
         Shape shape;

@@ -58,7 +58,7 @@ build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggreg
 # Turned and scaled sprites against memcpy of the bytes they write and the
 # gather floor, and beside Blend2D, AGG, cairo, pixman and SDL2_gfx (each
 # peer's pixel check on stderr); the anti-aliased disc against the aliased
-# one and cairo's.
+# one, cairo's and Blend2D's (radius 16 and 100).
 sprite_json=$(mktemp)
 smooth_json=$(mktemp)
 trap 'rm -f "$json" "$text_json" "$sprite_json" "$smooth_json"' EXIT
@@ -165,7 +165,11 @@ for name, ref, goal, label in (
         ("transform/tripled_nearest", "ref/memcpy_tripled", 1.0, "pixel art 3x vs memcpy"),
         ("smooth/disc", "ref/aliased_disc", 1 / 3, "smooth disc r=100 vs aliased"),
         ("peer/sdl2_gfx_rotozoom", "transform/turned_bilinear", 1.0, "SDL2_gfx rotozoom / ours"),
-        ("peer/cairo_disc", "smooth/disc", 1.0, "cairo disc / ours")):
+        ("peer/cairo_disc", "smooth/disc", 1.0, "cairo disc / ours"),
+        ("peer/blend2d_disc", "smooth/disc", 1.0, "Blend2D disc r=100 / ours"),
+        ("peer/blend2d_disc_alpha", "smooth/disc_alpha", 1.0, "Blend2D disc r=100, a128 / ours"),
+        ("peer/blend2d_disc16", "smooth/disc16", 1.0, "Blend2D disc r=16 / ours"),
+        ("peer/blend2d_disc16_alpha", "smooth/disc16_alpha", 1.0, "Blend2D disc r=16, a128 / ours")):
     if name not in sprite: continue
     ratio = sprite[ref] / sprite[name] if not name.startswith("peer/") else sprite[name] / sprite[ref]
     print(f"{label:<32}{sprite[name]:>10.1f}{ref:>28}{ratio:>13.2f}{goal:>7.2f}")

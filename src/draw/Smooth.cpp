@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -133,6 +134,15 @@ public:
     }
 
     const CRect& Fine() const { return fine_; }
+
+    // Room for rows' half-widths (FillCircleSmooth's), kept with the
+    // counts.
+    static int32_t* Mirror(int64_t rows)
+    {
+        std::vector<int32_t>& mirror = Counts().mirror;
+        if (size_t(rows) > mirror.size()) mirror.resize(size_t(rows));
+        return mirror.data();
+    }
 
     // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
     // row y wholly covered, drawn at once (for shapes counted otherwise).
@@ -295,6 +305,7 @@ private:
         std::vector<uint64_t> marked;  // a bit per pixel
         std::vector<CLanes> lanes;
         std::vector<int64_t> saved;
+        std::vector<int32_t> mirror;
     };
     static CCounts& Counts()
     {
@@ -448,47 +459,114 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
     } else {
         // FillCircle's rows (Shapes.h): row dy holds |dx| <= h for the
-        // largest h with h^2 + dy^2 - r^2 < max(h, |dy|), from its closed
-        // form below r = 2^24 and else stepped from the row before; squares
-        // of at most 2^30 stay within 64 bits. Each pixel row takes its 16
-        // fine rows' h at once: the pixels all of them cover are one full
-        // span, and only the pixels between the narrowest and the widest
-        // fine row are counted.
+        // largest h with h^2 + dy^2 - r^2 < max(h, |dy|); squares of at
+        // most 2^30 stay within 64 bits. Going down, h never shrinks up to
+        // the centre row and never grows past it. On the side rows, those
+        // whose run reaches beyond |dy| (|slope| < 1), the test of w > |dy|
+        // is w (w - 1) < r^2 - dy^2, and h moves by at most one a row; there
+        // it is stepped with that test's difference kept as a running sum,
+        // updated by additions. Towards the top and bottom, where the run
+        // widens fast, h is stepped by the test itself, up to 8 times a row,
+        // and takes its closed form below past that; the first visible row
+        // takes it too, so the work is bounded by the visible rows. Each pixel row
+        // takes its 16 fine rows' h at once: the pixels all of them cover
+        // are one full span, and only the pixels between the narrowest and
+        // the widest fine row are counted.
         const int64_t r = radius, r2 = r * r, x = cx;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
         const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
-        int64_t h = -1;
-        // floor(sqrt(n)) in double is exact for n < 2^52 (a correctly
-        // rounded root below 2^26 never rounds up to the next integer),
-        // which covers 4 r^2 for r < 2^24.
-        const bool exactRoots = r < (int64_t(1) << 24);
-        auto Root = [](int64_t n) { return int64_t(std::sqrt(double(n))); };
+        // floor(sqrt(n)) for n < 2^62: the double's root is within one of
+        // it (n and the root are rounded to 53 bits, the root is below
+        // 2^31), corrected in integers.
+        auto Root = [](int64_t n) {
+            int64_t root = int64_t(std::sqrt(double(n)));
+            while (root * root > n) --root;
+            while ((root + 1) * (root + 1) <= n) ++root;
+            return root;
+        };
+        // h in closed form. With s = r^2 - dy^2: up to |dy| the test is
+        // w^2 <= s + |dy| - 1, beyond it w (w - 1) <= s - 1, that is
+        // (2w - 1)^2 <= 4s - 3; both grow with w, and the first holds
+        // wherever the second does, so h is the larger root where the
+        // second holds at w = |dy| + 1, else the smaller one up to |dy|.
+        auto closed = [&](int64_t ady) {
+            const int64_t s2 = r2 - ady * ady;
+            return ady * ady + ady < s2 ? (Root(4 * s2 - 3) + 1) >> 1 : std::min(Root(s2 + ady - 1), ady);
+        };
+        // h of the row above (-1: none yet), and f while it is stepped.
+        enum { kNone, kAbove, kBelow } state = kNone;
+        int64_t h = -1, f = 0;
+        // Rows dy and -dy hold the same run: where both halves are visible,
+        // the rows above the centre keep their h by |dy| (up to mirrored)
+        // for the rows below it.
+        const int64_t mirrored = yTop <= cy && cy < yBottom ? cy - yTop : -1;
+        int32_t* const mirror = CCoverage::Mirror(mirrored + 1);
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
-            int n = 0;
-            int64_t narrow = INT64_MAX, wide = -1, sum = 0;
-            for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
-                const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
-                if (exactRoots) {
-                    // With s = r^2 - dy^2: up to |dy| the test is w^2 <= s + |dy| - 1,
-                    // beyond it w (w - 1) <= s - 1, that is (2w - 1)^2 <= 4s - 3;
-                    // both grow with w, and the first holds wherever the
-                    // second does, so h is the larger root where the second
-                    // holds at w = |dy| + 1, else the smaller one up to |dy|.
-                    const int64_t s2 = r2 - dy2;
-                    h = dy2 + dy < s2 ? (Root(4 * s2 - 3) + 1) >> 1 : std::min(Root(s2 + dy - 1), dy);
-                } else {
-                    auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
-                    if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
-                    while (inside(h + 1)) ++h;
-                    while (h > 0 && !inside(h)) --h;
+            const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
+            const int n = int(yb - ya + 1);
+            if (ya > cy && yb - cy <= mirrored) {
+                // All of them below the centre and mirrored: a copy.
+                std::memcpy(&widths, mirror + (ya - cy), sizeof(int32_t) * size_t(n));
+                h = widths[n - 1];
+                state = kNone;
+            } else {
+                for (int64_t y = ya; y <= yb; ++y) {
+                    const int64_t dy = y - cy, ady = std::abs(dy);
+                    if (dy > 0 && ady <= mirrored) {
+                        h = mirror[ady];
+                        state = kNone;
+                    } else if (h > ady && dy <= 0) {
+                        // Above the centre, f = h^2 + h + dy^2 - r^2: h + 1 is
+                        // in while f < 0. From row to row dy^2 falls by
+                        // 2|dy| + 1, and a step up adds 2h (the new h) to f. The
+                        // run of the row above already reaches beyond |dy|, so
+                        // one step up at most; f < 0 after it means it was not
+                        // a side row after all.
+                        if (state == kAbove) f -= 2 * ady + 1;
+                        else f = h * h + h + ady * ady - r2, state = kAbove;
+                        const int64_t up = f < 0;
+                        h += up;
+                        f += -up & (2 * h);
+                        if (f < 0) h = closed(ady), state = kNone;
+                    } else if (h > ady) {
+                        // Below it, f = h^2 - h + dy^2 - r^2: h stays in while
+                        // f < 0. dy^2 grows by 2|dy| - 1, and a step down takes
+                        // 2h (the new h) from f. It is a side row if one step
+                        // leaves h in and still beyond |dy|.
+                        if (state == kBelow) f += 2 * ady - 1;
+                        else f = h * h - h + ady * ady - r2, state = kBelow;
+                        const int64_t down = f >= 0;
+                        h -= down;
+                        f -= -down & (2 * h);
+                        if (f >= 0 || h <= ady) h = closed(ady), state = kNone;
+                    } else if (h >= 0) {
+                        // The test itself (w <= r + 1), in the one direction h
+                        // moves.
+                        state = kNone;
+                        auto inside = [&](int64_t w) { return w * w + ady * ady - r2 < std::max(w, ady); };
+                        int k = 0;
+                        if (dy <= 0) {
+                            while (k < 8 && inside(h + 1)) ++h, ++k;
+                        } else {
+                            while (k < 8 && !inside(h)) --h, ++k;
+                        }
+                        if (k == 8) h = closed(ady);
+                    } else {
+                        h = closed(ady);
+                    }
+                    if (dy <= 0 && ady <= mirrored) mirror[ady] = int32_t(h);
+                    widths[y - ya] = int32_t(h);
                 }
-                widths[n++] = int32_t(h);
-                sum += h;
-                narrow = std::min(narrow, h);
-                wide = std::max(wide, h);
             }
+            // h grows up to the centre row (where it is r) and shrinks past
+            // it, so the narrowest row is at an end, and so is the widest
+            // unless the centre row is among them.
+            int64_t sum = 0;
+            for (int k = 0; k < n; ++k) sum += widths[k];
+            const int64_t narrow = std::min(widths[0], widths[n - 1]);
+            const int64_t wide = ya <= cy && cy <= yb ? r : std::max(widths[0], widths[n - 1]);
             // The pixels wholly covered: every fine row present and each
             // run (cut to the fine columns) holding all 16 columns.
             int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;

@@ -1,6 +1,7 @@
 // Anti-aliased shapes: each checked literally as its aliased fill drawn at
 // 16 times the resolution and reduced by a box filter, on random polygons,
-// triangles, discs and ellipses with every blend mode and clip; thick lines
+// triangles, discs and ellipses with every blend mode and clip, and discs
+// of every small radius; thick lines
 // as the polygons of their stated corners; the rounding to sixteenths;
 // extreme arguments; a golden picture.
 
@@ -137,6 +138,39 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
             partial[kind] += std::any_of(got.begin(), got.end(), [](CColor c) { return c.A() != 0 && c.A() != 255 && c.R() == 255 && c.G() == 128; });
     }
     for (const int k : partial) EXPECT_GT(k, 6);
+}
+
+// Discs of every radius up to 15 pixels at centres across the fine
+// pixel, whole and cut by clips whose first row falls on each kind of row
+// (the top, the sides, below the centre), against the reduced fine fill:
+// the rows' half-widths are stepped from row to row, and a step taken
+// wrong at one radius shows nowhere else.
+TEST(Smooth, DiscsOfEveryRadiusMatchTheirFineFill)
+{
+    const CPoint offsets[] = {{0, 0}, {7, 8}, {8, 7}, {15, 15}, {3, 12}, {12, 1}};
+    const CColor color(255, 128, 0, 255);
+    for (int32_t r = 0; r <= 240; ++r) {
+        const int32_t side = r / 8 + 4;  // pixels: the disc and a margin
+        const CRect clips[] = {{0, 0, side, side},
+                               {0, 2 + side / 14, side, side},
+                               {0, side * 3 / 10, side, side},
+                               {0, side / 2, side, side / 2 + 3},
+                               {side / 6, side / 2 + 1, side * 5 / 6, side / 2 + 2}};
+        std::vector<CColor> before(size_t(side * side));
+        for (int32_t i = 0; i < side * side; ++i) before[size_t(i)] = Painted(i);
+        for (const CPoint o : offsets)
+            for (const CRect& clip : clips) {
+                const int32_t cx = 16 * (side / 2) + o.x, cy = 16 * (side / 2) + o.y;
+                std::vector<CColor> got = before;
+                CView view(got.data(), side, side);
+                view.clip = clip;
+                FillCircleSmooth(view, cx, cy, r, color, BlendMode::Alpha);
+                const std::vector<CColor> want =
+                    ReducedReference(before, side, side, clip, color, BlendMode::Alpha,
+                                     [&](const CView& v) { FillCircle(v, cx, cy, r, CColor(0xFFFFFFFFu)); });
+                ASSERT_EQ(got, want) << "radius " << r << " centre " << cx << ", " << cy << " clip " << clip.y0;
+            }
+    }
 }
 
 // DrawLineSmooth is the polygon of the corners its header states.
