@@ -53,6 +53,14 @@ EM_ASYNC_JS(int, SyncSavesToBrowser, (), {
 });
 #endif
 
+// The name checked, and the folder open: true, or false with error set.
+bool Usable(const CSaveFolder& folder, std::string_view name, std::string& error)
+{
+    if (!CheckSaveName(name, error)) return false;
+    if (folder.path.empty()) return Fail(error, std::string(name).c_str(), "the save folder is not open");
+    return true;
+}
+
 }  // namespace
 
 bool CheckSaveName(std::string_view name, std::string& error)
@@ -104,20 +112,20 @@ bool WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes, bool
 
 bool CSaveFolder::Save(std::string_view name, std::span<const uint8_t> bytes, std::string& error) const
 {
-    if (!CheckSaveName(name, error)) return false;
+    if (!Usable(*this, name, error)) return false;
     return WriteSaveFile(File(name), bytes, true, error);
 }
 
 bool CSaveFolder::SaveText(std::string_view name, std::string_view text, std::string& error) const
 {
-    if (!CheckSaveName(name, error)) return false;
+    if (!Usable(*this, name, error)) return false;
     if (!ValidText(text)) return Fail(error, File(name).c_str(), "cannot save: the text is not UTF-8 without NUL bytes");
     return WriteSaveFile(File(name), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, true, error);
 }
 
 bool CSaveFolder::Load(std::string_view name, std::vector<uint8_t>& bytes, std::string& error) const
 {
-    if (!CheckSaveName(name, error)) return false;
+    if (!Usable(*this, name, error)) return false;
     const std::string file = File(name);
     std::string cause;
     int64_t size = 0;
@@ -154,7 +162,7 @@ bool CSaveFolder::LoadText(std::string_view name, std::string& text, std::string
 bool CSaveFolder::Has(std::string_view name) const
 {
     std::string error;
-    if (!CheckSaveName(name, error)) return false;
+    if (!Usable(*this, name, error)) return false;
     const std::string file = File(name);
 #ifdef _WIN32
     const std::wstring wide = Wide(file);

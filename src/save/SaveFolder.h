@@ -53,6 +53,9 @@
 // not (a damaged or foreign file) does not load, and such text is not
 // saved.
 //
+// A folder that is not open (path empty) saves and loads nothing: the
+// error "<name>: the save folder is not open" (never the current folder).
+//
 // Errors are one line: the file's path (or the bad name) and the cause.
 class CSaveFolder {
 public:
@@ -83,7 +86,7 @@ public:
     // Reads the file called name whole into text, its bytes as they are.
     bool LoadText(std::string_view name, std::string& text, std::string& error) const;
     // Whether a file (of any kind) called name is in the folder; false for
-    // a bad name.
+    // a bad name or a folder not open.
     bool Has(std::string_view name) const;
 };
 

@@ -228,6 +228,16 @@ TEST_F(SaveFolderTest, AFailedSaveLeavesTheEarlierFileAndNothingBesideIt)
     EXPECT_NE(error.find(folder.File("taken.txt") + ": cannot save: "), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(dir / "taken.txt"));
 
+    // A folder not open: nothing, and never the current folder.
+    const CSaveFolder closed;
+    std::vector<uint8_t> bytes{9};
+    EXPECT_FALSE(closed.SaveText("keep.txt", "new", error));
+    EXPECT_EQ(error, "keep.txt: the save folder is not open");
+    EXPECT_FALSE(closed.Load("keep.txt", bytes, error));
+    EXPECT_EQ(error, "keep.txt: the save folder is not open");
+    EXPECT_EQ(bytes, std::vector<uint8_t>{9});
+    EXPECT_FALSE(closed.Has("keep.txt"));
+
     // A folder that is not there.
     CSaveFolder gone;
     gone.path = (dir / "gone" / "").string();
@@ -277,11 +287,15 @@ TEST_F(SaveFolderTest, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNoth
     std::printf("[ NOTE     ] one save takes %lld us\n", static_cast<long long>(saveTime.count()));
 
     std::mt19937 rng(23);
-    std::uniform_int_distribution<int64_t> moment(0, saveTime.count());
+    // Past the measured time too: saves vary, and some must end unkilled.
+    std::uniform_int_distribution<int64_t> moment(0, 2 * saveTime.count());
     int current = 0;  // which contents the file holds; -1: none
     int rounds = 0, killed = 0;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
-    while (rounds < 12 || (rounds < 200 && Clock::now() < end)) {
+    // Until 20 saves were killed and 5 were not: how long a save takes
+    // varies with the disk's load (its fsync), and with it how many kills
+    // land inside one.
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+    while (rounds < 12 || ((killed < 20 || rounds - killed < 5) && rounds < 400 && Clock::now() < end)) {
         SCOPED_TRACE(testing::Message() << "round " << rounds);
         if (rounds % 4 == 3) {
             fs::remove(dir / "world.sav");
@@ -326,8 +340,10 @@ TEST_F(SaveFolderTest, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNoth
         }
     }
     std::printf("[ NOTE     ] %d of %d saves killed\n", killed, rounds);
-    // Kills land inside saves, or the test shows nothing.
-    EXPECT_GE(killed, rounds / 3);
+    // Kills land inside saves, or the test shows nothing; and some saves
+    // end, so that kills reach to their last step.
+    EXPECT_GE(killed, 10);
+    EXPECT_GE(rounds - killed, 3);
 }
 #endif
 
