@@ -44,13 +44,25 @@ bool ValidText(std::string_view text)
 }
 
 #ifdef __EMSCRIPTEN__
-// Writes the page's mounted file systems (the save folder's IDBFS) to the
-// browser's IndexedDB and waits for it: 0, or 1 when it failed.
-EM_ASYNC_JS(int, SyncSavesToBrowser, (), {
-    return await new Promise(function(resolve) {
-        FS.syncfs(false, function(error) { resolve(error ? 1 : 0); });
-    });
+// Starts writing the page's mounted file systems (the save folder's IDBFS)
+// to the browser's IndexedDB; SaveSyncState then reads 0 while it runs, 1
+// when done, 2 when it failed.
+EM_JS(void, StartSaveSync, (), {
+    Module.lumorbSaveSync = 0;
+    FS.syncfs(false, function(error) { Module.lumorbSaveSync = error ? 2 : 1; });
 });
+EM_JS(int, SaveSyncState, (), { return Module.lumorbSaveSync; });
+
+// Writes the saves to IndexedDB and waits for it, at most 10 s: true when
+// done. It waits in emscripten_sleep, which returns to the browser as
+// Delay does (an awaited promise would not let a program that ends after
+// it end the page's runtime).
+bool SyncSavesToBrowser()
+{
+    StartSaveSync();
+    for (int waited = 0; SaveSyncState() == 0 && waited < 10000; waited += 2) emscripten_sleep(2);
+    return SaveSyncState() == 1;
+}
 #endif
 
 // The name checked, and the folder open: true, or false with error set.
@@ -104,7 +116,7 @@ bool WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes, bool
     EndSave(pending);
     if (!cause.empty()) return Fail(error, path.c_str(), cannot + cause);
 #ifdef __EMSCRIPTEN__
-    if (SyncSavesToBrowser() != 0)
+    if (!SyncSavesToBrowser())
         return Fail(error, path.c_str(), "saved in the page, but the browser did not keep it (IndexedDB failed)");
 #endif
     return true;

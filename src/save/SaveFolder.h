@@ -42,9 +42,9 @@
 // under the name; what is left of a killed save beside it is at most an
 // unnamed file (Linux) or a .tmp-<process>-<n> file, which no save name
 // can be. On the web a save returns once the browser's IndexedDB holds the
-// folder as it is then (FS.syncfs, waited for through Asyncify); a failed
-// sync is reported as a failed save, though the page's memory has the new
-// file.
+// folder as it is then (FS.syncfs, waited for in emscripten_sleep, at most
+// 10 s); a failed or unfinished sync is reported as a failed save, though
+// the page's memory has the new file.
 //
 // Loading reads the whole file. Missing, unreadable, a folder or another
 // file that is not a regular one, or larger than kSaveMaxBytes: false, the
