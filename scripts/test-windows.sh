@@ -81,6 +81,7 @@ WINEPATH=$build_winepath LUMORB_TEST_KEEP_SAVE=1 wine "$build/tests/lumorb_save_
 marker=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Lumorb Tests"/saves/marker.txt)
 [[ -f ${marker[0]} && $(<"${marker[0]}") == "saved by the save folder's test" ]] ||
   x_fail "no saved file in $WINEPREFIX/drive_c/users/*/AppData/Roaming/Lumorb Tests/saves" "$X_TMP/save.log"
+echo "  ${marker[0]#"$WINEPREFIX"/} holds it"
 rm -rf "$(dirname "$(dirname "${marker[0]}")")"
 
 echo "A program on the installed framework"
