@@ -39,9 +39,10 @@
 // folder, flushed to the disk, that then takes the name at once, replacing
 // any earlier file. A failed save leaves the earlier file as it was, and a
 // process killed while saving leaves the earlier file or the new one whole
-// under the name; what is left of a killed save beside it is at most an
-// unnamed file (Linux) or a .tmp-<process>-<n> file, which no save name
-// can be. On the web a save returns once the browser's IndexedDB holds the
+// under the name. Beside it a killed save leaves nothing on Linux (the new
+// file has no name until it is complete; see SavePng for the one instant
+// it has) and elsewhere at most a .tmp-<process>-<n> file, which no save
+// name can be. On the web a save returns once the browser's IndexedDB holds the
 // folder as it is then (FS.syncfs, waited for in emscripten_sleep, at most
 // 10 s); a failed or unfinished sync is reported as a failed save, though
 // the page's memory has the new file.
