@@ -5,6 +5,7 @@
 #     program runs under Wine; headless on SDL2's dummy video driver and
 #     software renderer; the audio tests on SDL2's disk audio driver, whose
 #     captures must follow the mix rule sample for sample, as on Linux);
+#   - the save folder: a file saved lands in the prefix's roaming AppData;
 #   - a program built on the installed framework (find_package(Lumorb));
 #   - the ZIP: it holds the programs, their DLLs and files and the licences;
 #     the demo and the sketch below run from it, unpacked, as on Windows;
@@ -69,6 +70,19 @@ echo "Testing $build under Wine"
 # test also runs natively, sanitized, with clang and on aarch64, once each.
 WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --repeat until-pass:2
+
+echo "The save folder in Wine's prefix"
+# The save folder's test once more, keeping its file: it must lie in the
+# prefix's roaming AppData, as on Windows.
+saved=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Lumorb Tests")
+rm -rf "${saved[@]}"
+WINEPATH=$build_winepath LUMORB_TEST_KEEP_SAVE=1 wine "$build/tests/lumorb_save_folder_integration_test.exe" \
+  </dev/null >"$X_TMP/save.log" 2>&1 || x_fail "the save folder's test failed" "$X_TMP/save.log"
+marker=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Lumorb Tests"/saves/marker.txt)
+[[ -f ${marker[0]} && $(<"${marker[0]}") == "saved by the save folder's test" ]] ||
+  x_fail "no saved file in $WINEPREFIX/drive_c/users/*/AppData/Roaming/Lumorb Tests/saves" "$X_TMP/save.log"
+echo "  ${marker[0]#"$WINEPREFIX"/} holds it"
+rm -rf "$(dirname "$(dirname "${marker[0]}")")"
 
 echo "A program on the installed framework"
 # tests/consumer/main.cpp built with find_package(Lumorb) on $build/prefix;

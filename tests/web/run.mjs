@@ -731,6 +731,32 @@ async function checkTouch(page, log) {
   await escapeEnds(page);
   return 'three fingers at once in slots 0-2 at their buffer pixels, moved and lifted; three of five fingers were the '
     + 'mouse, each marked as a touch; five fingers, five taps';
+// Waits until the page's program has ended; its status line.
+async function ended(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The program has ended'),
+    { timeout: 30000 });
+  return page.$eval('#status', (line) => line.textContent);
+}
+
+// The save folder: the first visit finds no file, saves a count of 1 and
+// screenshot-0001.png; after a reload the page finds the count and the
+// screenshot in IndexedDB, and saves 2 and screenshot-0002.png.
+async function checkSaves(page, log) {
+  const visits = [];
+  for (let visit = 0; visit < 2; ++visit) {
+    if (visit > 0) {
+      log.length = 0;
+      await page.reload({ waitUntil: 'load', timeout: 30000 });
+    }
+    const status = await ended(page);
+    if (status !== 'The program has ended (status 0).') throw new Error(`visit ${visit}: ${status} ${log.join('; ')}`);
+    const shot = `screenshot-000${visit + 1}.png`;
+    for (const line of [`visits ${visit}`, `saved ${visit + 1} ${shot}`]) {
+      if (!log.includes(line)) throw new Error(`visit ${visit}: no line "${line}" in: ${log.join('; ')}`);
+    }
+    visits.push(`visit ${visit}: found ${visit}, saved ${visit + 1} and ${shot}`);
+  }
+  return `${visits.join('; ')} (across a reload)`;
 }
 
 // The index links every page.
@@ -757,6 +783,7 @@ const pages = [
   { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
   { name: 'typed text', url: 'text_probe.html', check: checkText },
   { name: 'touch', url: 'touch_probe.html', check: checkTouch },
+  { name: 'save folder', url: 'save_probe.html', check: checkSaves },
 ];
 if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 
