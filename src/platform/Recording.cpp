@@ -1,5 +1,6 @@
 #include "platform/Recording.h"
 
+#include "draw/detail/Files.h"
 #include "platform/CSDL.h"
 #include "platform/CScreen.h"
 #include "record/CGifRecorder.h"
@@ -51,10 +52,7 @@ EM_JS(void, OfferDownload, (const char* path, int pathLength, const char* name, 
 
 bool StartRecording(const char* path, std::string& error)
 {
-    if (screen.pixels == nullptr) {
-        error = std::string(path) + ": cannot record: the screen has no buffer";
-        return false;
-    }
+    if (screen.pixels == nullptr) return Fail(error, path, "cannot record: the screen has no buffer");
     if (!recorder.Start(path, screen.width, screen.height, error)) return false;
     lateError.clear();
     counterOrigin = sdl.GetPerformanceCounter();
