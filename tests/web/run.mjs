@@ -241,7 +241,10 @@ async function checkSketch(page, log, downloads) {
   for (const [x, y] of [[150, 50], [150, 100], [500, 200]]) expectPixel(picture, x, y, paper, 'after C');
 
   await escapeEnds(page);
-  return `strokes, ink, stamp, download ${saved}, clear and quit`;
+  // The sketch's own licence file, beside the page (LICENSES).
+  const licence = await page.evaluate(() => fetch('licenses/sketch/sketch-stamp-LICENSE.txt').then((r) => (r.ok ? r.text() : '')));
+  if (!licence.includes('sketch-stamp.png')) throw new Error('no licenses/sketch/sketch-stamp-LICENSE.txt beside the page');
+  return `strokes, ink, stamp, download ${saved}, clear and quit, its licence file beside the page`;
 }
 
 // The consumer program checks its own pixels and PNG file and exits 0 only
