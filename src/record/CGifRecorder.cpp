@@ -297,9 +297,11 @@ bool CGifRecorder::Stop(int64_t timeMicroseconds, std::string& error)
     std::string cause;
     bool ok = s.WriteFrame(std::max(end - s.frameStart, kMinDelay), cause);
     int code = 0;
+    // EGifCloseFile does not report a failed write of the trailer: the
+    // sink's own error does.
     const int closed = EGifCloseFile(s.gif, &code);
     s.gif = nullptr;
-    if (ok && closed != GIF_OK) {
+    if (ok && (closed != GIF_OK || s.sink.error != 0)) {
         ok = false;
         cause = s.Cause(code);
     }
