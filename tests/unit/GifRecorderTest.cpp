@@ -14,10 +14,17 @@
 #include <vector>
 
 #ifdef __linux__
-#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <thread>
 #endif
 
 namespace fs = std::filesystem;
@@ -311,14 +318,13 @@ TEST_F(GifRecorderTest, AWriteFailureAbandonsTheRecordingAndKeepsTheEarlierFile)
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
     CGifRecorder recorder;
     std::string error;
     bool failed = false;
     ASSERT_TRUE(recorder.Start(path.c_str(), 64, 64, error)) << error;
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     // Noise hardly compresses: about 4 KB a frame, so the limit falls
     // within the first ten.
     for (uint32_t i = 0; i < 20 && !failed; ++i) {
@@ -332,6 +338,82 @@ TEST_F(GifRecorderTest, AWriteFailureAbandonsTheRecordingAndKeepsTheEarlierFile)
     EXPECT_FALSE(recorder.Recording());
     EXPECT_EQ(ReadBytes(path), earlier);
     EXPECT_EQ(Entries(), std::set<std::string>{"clip.gif"});
+}
+
+// Recordings killed with SIGKILL at random moments, over an earlier file
+// and where there is none: path holds the earlier file or the new GIF
+// whole (every frame), and the folder nothing else.
+TEST_F(GifRecorderTest, ARecordingKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNothingElse)
+{
+    const int probe = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files (" << std::strerror(errno) << ")";
+    close(probe);
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 12;
+    std::vector<std::vector<CColor>> frames;
+    for (uint32_t i = 0; i < kFrames; ++i) frames.push_back(Noise(128, 128, i + 1, 0x00E0E0C0u));
+    const std::string path = Path("clip.gif");
+    const auto record = [&](std::string& error) {
+        CGifRecorder recorder;
+        bool ok = recorder.Start(path.c_str(), 128, 128, error);
+        for (int i = 0; ok && i < kFrames; ++i) ok = recorder.AddFrame(frames[size_t(i)].data(), i * 50000, error);
+        return ok && recorder.Stop(kFrames * 50000, error);
+    };
+    std::string error;
+    auto recordTime = std::chrono::microseconds::max();
+    for (int i = 0; i < 2; ++i) {
+        const Clock::time_point before = Clock::now();
+        ASSERT_TRUE(record(error)) << error;
+        recordTime = std::min(recordTime, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before));
+    }
+    const Bytes whole = ReadBytes(path);
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    std::printf("[ NOTE     ] one recording takes %lld us\n", static_cast<long long>(recordTime.count()));
+
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int64_t> moment(0, recordTime.count());
+    int rounds = 0, killed = 0;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
+    while (rounds < 12 || (rounds < 100 && Clock::now() < end)) {
+        SCOPED_TRACE(testing::Message() << "round " << rounds);
+        const bool over = rounds % 2 == 0;  // over an earlier file, or where there is none
+        if (over) WriteBytes(path, earlier);
+        else fs::remove(path);
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(started[0]);
+            std::string childError;
+            (void)!write(started[1], "s", 1);
+            record(childError);
+            _exit(0);
+        }
+        close(started[1]);
+        char byte = 0;
+        ASSERT_EQ(read(started[0], &byte, 1), 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        ++rounds;
+
+        const std::set<std::string> entries = Entries();
+        if (entries.empty()) {
+            ASSERT_FALSE(over) << "the earlier file went";
+            continue;
+        }
+        ASSERT_EQ(entries, std::set<std::string>{"clip.gif"});
+        const Bytes now = ReadBytes(path);
+        if (now != whole) {
+            ASSERT_TRUE(over && now == earlier) << "a file that is neither";
+        }
+    }
+    std::printf("[ NOTE     ] %d of %d recordings killed\n", killed, rounds);
+    EXPECT_GE(killed, rounds / 3);
 }
 #endif
 
