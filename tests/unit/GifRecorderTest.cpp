@@ -342,7 +342,9 @@ TEST_F(GifRecorderTest, AWriteFailureAbandonsTheRecordingAndKeepsTheEarlierFile)
 
 // Recordings killed with SIGKILL at random moments, over an earlier file
 // and where there is none: path holds the earlier file or the new GIF
-// whole (every frame), and the folder nothing else.
+// whole (every frame), and the folder nothing else but, as for SavePng,
+// the whole new file under its short name when the kill fell between the
+// two calls that replace a file.
 TEST_F(GifRecorderTest, ARecordingKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNothingElse)
 {
     const int probe = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -372,7 +374,7 @@ TEST_F(GifRecorderTest, ARecordingKilledAtAnyMomentLeavesTheEarlierOrTheNewFileA
 
     std::mt19937 rng(23);
     std::uniform_int_distribution<int64_t> moment(0, recordTime.count());
-    int rounds = 0, killed = 0;
+    int rounds = 0, killed = 0, linked = 0;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
     while (rounds < 12 || (rounds < 100 && Clock::now() < end)) {
         SCOPED_TRACE(testing::Message() << "round " << rounds);
@@ -401,7 +403,21 @@ TEST_F(GifRecorderTest, ARecordingKilledAtAnyMomentLeavesTheEarlierOrTheNewFileA
         killed += WIFSIGNALED(status) ? 1 : 0;
         ++rounds;
 
-        const std::set<std::string> entries = Entries();
+        // Replacing a file takes two calls on Linux (a link to a short
+        // name, then a rename over path): a kill between them leaves the
+        // complete new file under that name, and nothing partial anywhere.
+        std::set<std::string> entries = Entries();
+        for (auto e = entries.begin(); e != entries.end();) {
+            if (e->rfind(".tmp-", 0) == 0) {
+                ASSERT_TRUE(over) << "a short name where no file was replaced";
+                ASSERT_TRUE(ReadBytes(Path(e->c_str())) == whole) << *e << " is not the whole recording";
+                fs::remove(Path(e->c_str()));
+                ++linked;
+                e = entries.erase(e);
+            } else {
+                ++e;
+            }
+        }
         if (entries.empty()) {
             ASSERT_FALSE(over) << "the earlier file went";
             continue;
@@ -412,7 +428,7 @@ TEST_F(GifRecorderTest, ARecordingKilledAtAnyMomentLeavesTheEarlierOrTheNewFileA
             ASSERT_TRUE(over && now == earlier) << "a file that is neither";
         }
     }
-    std::printf("[ NOTE     ] %d of %d recordings killed\n", killed, rounds);
+    std::printf("[ NOTE     ] %d of %d recordings killed, %d between link and rename\n", killed, rounds, linked);
     EXPECT_GE(killed, rounds / 3);
 }
 #endif
