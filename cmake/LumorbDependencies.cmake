@@ -38,3 +38,6 @@ lumorb_public_dependency(SDL2_mixer CONFIG PKGCONFIG SDL2_mixer DEB libsdl2-mixe
 lumorb_companion_target(LUMORB_SDL2_MIXER SDL2_mixer)
 lumorb_public_dependency(SDL2_image CONFIG PKGCONFIG SDL2_image DEB libsdl2-image-dev)
 lumorb_companion_target(LUMORB_SDL2_IMAGE SDL2_image)
+# GIF through giflib: SDL2_image 2.6's own GIF reader overruns its decoding
+# stack on corrupt data.
+lumorb_public_dependency(GIF PKGCONFIG libgif DEB libgif-dev)

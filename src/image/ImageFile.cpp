@@ -2,6 +2,7 @@
 
 #include "draw/detail/Files.h"
 #include "draw/detail/ImageStream.h"
+#include "image/detail/GifFrames.h"
 #include "image/detail/ImageDecode.h"
 #include "image/detail/ImageHeader.h"
 
@@ -23,10 +24,6 @@ struct SurfaceFree {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-struct AnimationFree {
-    void operator()(IMG_Animation* a) const { IMG_FreeAnimation(a); }
-};
-
 // SDL's last error, or what failed where SDL set none.
 std::string SdlCause(const char* format)
 {
@@ -36,8 +33,7 @@ std::string SdlCause(const char* format)
 }
 
 // The surface's pixels as a CImage: converted to SDL's ARGB8888, which is
-// CColor's layout (0xAARRGGBB), a palette's transparent colour becoming
-// alpha 0; rows copied without their padding.
+// CColor's layout (0xAARRGGBB); rows copied without their padding.
 bool ToImage(SDL_Surface* surface, CImage& image, std::string& cause)
 {
     if (surface->w < 1 || surface->h < 1 || surface->w > kImageMaxSide || surface->h > kImageMaxSide ||
@@ -68,12 +64,12 @@ SDL_Surface* DecodeOne(ImageFormat format, SDL_RWops* source)
 {
     switch (format) {
     case ImageFormat::Jpeg: return IMG_LoadJPG_RW(source);
-    case ImageFormat::Gif: return IMG_LoadGIF_RW(source);
     case ImageFormat::Bmp: return IMG_LoadBMP_RW(source);
     case ImageFormat::Qoi: return IMG_LoadQOI_RW(source);
     case ImageFormat::Webp: return IMG_LoadWEBP_RW(source);
     case ImageFormat::Tga: return IMG_LoadTGA_RW(source);
-    case ImageFormat::Png: break;
+    case ImageFormat::Png:
+    case ImageFormat::Gif: break;
     }
     return nullptr;
 }
@@ -86,29 +82,19 @@ bool DecodeImageBytes(const uint8_t* data, size_t size, const char* name, bool a
     ImageLayout layout;
     std::string cause;
     if (!CheckImageBytes(data, size, layout, cause)) return Fail(error, name, cause);
-    const char* format = FormatName(layout.format);
+    if (layout.format == ImageFormat::Gif) {
+        if (!DecodeGif(data, size, allFrames, frames, cause)) return Fail(error, name, cause);
+        return true;
+    }
 
     SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
     if (source == nullptr) return Fail(error, name, std::string("cannot read: ") + SDL_GetError());
     SDL_ClearError();
-    std::vector<CImageFrame> out;
-    if (allFrames && layout.format == ImageFormat::Gif && layout.frames > 1) {
-        const std::unique_ptr<IMG_Animation, AnimationFree> animation(IMG_LoadGIFAnimation_RW(source));
-        SDL_RWclose(source);
-        if (!animation) return Fail(error, name, SdlCause(format));
-        out.resize(size_t(animation->count));
-        for (int i = 0; i < animation->count; ++i) {
-            if (!ToImage(animation->frames[i], out[size_t(i)].image, cause)) return Fail(error, name, cause);
-            out[size_t(i)].delayMs = animation->delays[i];
-        }
-    } else {
-        const Surface surface(DecodeOne(layout.format, source));
-        SDL_RWclose(source);
-        if (!surface) return Fail(error, name, SdlCause(format));
-        out.resize(1);
-        if (!ToImage(surface.get(), out[0].image, cause)) return Fail(error, name, cause);
-    }
-    if (out.empty()) return Fail(error, name, std::string("corrupt ") + format + ": no image");
+    const Surface surface(DecodeOne(layout.format, source));
+    SDL_RWclose(source);
+    if (!surface) return Fail(error, name, SdlCause(FormatName(layout.format)));
+    std::vector<CImageFrame> out(1);
+    if (!ToImage(surface.get(), out[0].image, cause)) return Fail(error, name, cause);
     frames = std::move(out);
     return true;
 }

@@ -7,16 +7,17 @@
 #include <vector>
 
 // Image files in the formats artists' tools write: PNG through LoadPng
-// (<lumorb/draw/CImage.h>), JPEG, BMP, GIF, TGA, QOI and WebP through
-// SDL2_image. The format is told by the file's first bytes, not its name:
+// (<lumorb/draw/CImage.h>), GIF through giflib, JPEG, BMP, TGA, QOI and
+// WebP through SDL2_image. The format is told by the file's first bytes, not its name:
 // PNG, JPEG (FF D8 FF), GIF ("GIF87a", "GIF89a"), BMP ("BM"), QOI ("qoif"),
 // WebP ("RIFF" size "WEBP"); a file with none of these signatures is read
 // as TGA, which has none.
 //
 // Every pixel becomes a CColor with the file's colour and alpha, colours
 // not multiplied by alpha (as LoadPng), 255 where the format or the file
-// has no alpha; palette files give their palette's colours, a GIF's
-// transparent index alpha 0. No gamma or colour profile is applied. A
+// has no alpha; palette files give their palette's colours (a GIF's
+// index past its palette's end opaque black). No gamma or colour profile
+// is applied. A
 // JPEG gives the pixels its decoder computes (natively Debian's
 // libjpeg-turbo, as its djpeg; stb_image in the web and Windows builds).
 //
@@ -26,9 +27,9 @@
 // and block lengths tell: a file cut short (a JPEG without its end
 // marker, a GIF without its trailer or with a block cut off, a QOI
 // without its end marker, a TGA with fewer pixels than its header states,
-// a BMP or WebP whose data ends early) is refused. Damage inside
-// compressed data that the decoder itself passes over (a JPEG's or GIF's
-// corrupt codes) gives the picture as that decoder makes it.
+// a BMP, GIF or WebP whose data ends early) is refused. Damage inside
+// compressed data that the decoder itself passes over (a JPEG's corrupt
+// codes) gives the picture as that decoder makes it.
 
 // One picture of an animation, shown for delayMs milliseconds.
 struct CImageFrame {
@@ -37,7 +38,7 @@ struct CImageFrame {
 };
 
 // Reads one picture: for a PNG exactly what LoadPng gives, its errors
-// included; for a GIF its first frame at that frame's own size.
+// included; for a GIF its first frame, as LoadImageFrames gives it.
 //
 // On success returns true and replaces image. On any failure returns false,
 // leaves image unchanged and sets error to one line that names the file
@@ -47,14 +48,20 @@ struct CImageFrame {
 bool LoadImageFile(const char* path, CImage& image, std::string& error);
 
 // Reads every frame of an animated GIF, each as the whole picture shown
-// at that point (the frame drawn over what the ones before it left, as
-// their disposal says), all of the first frame's size, in file order with
-// their delays: the file's delay in hundredths of a second times 10, and
-// 100 ms where the file gives less than 2 hundredths (as browsers do).
-// Where no frame has drawn, pixels are transparent black (0, 0, 0, 0)
-// when the first frame has a transparent colour, else opaque black.
-// Any other file gives one frame, LoadImageFile's picture, with delay 0.
-// The frames together hold at most kImageMaxPixels pixels.
+// at that point, of the GIF's screen size, in file order with their
+// delays: the file's delay in hundredths of a second times 10, and 100 ms
+// where the file gives less than 2 hundredths (as browsers do). A frame is
+// drawn over what the ones before it left, clipped to the screen, its
+// transparent colour leaving what lies under it; a frame whose disposal
+// is "restore to background" has its rectangle cleared to transparent
+// black before the next is drawn, one whose disposal is "restore to
+// previous" leaves the picture as it was before it. Where nothing has
+// drawn, pixels are transparent black (0, 0, 0, 0).
+// Any other file, and a GIF of one frame, gives one frame, LoadImageFile's
+// picture, with delay 0.
+// The frames together hold at most kImageMaxPixels pixels, both as stored
+// in the file and as returned: a GIF beyond that is refused as too large,
+// by LoadImageFile too.
 //
 // On success returns true and replaces frames (at least one); on failure
 // returns false, leaves frames unchanged and sets error as LoadImageFile.

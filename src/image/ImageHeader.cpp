@@ -113,11 +113,15 @@ bool SkipSubBlocks(const Bytes& b, size_t& at)
 
 bool CheckGif(Bytes b, ImageLayout& layout, std::string& cause)
 {
+    layout.width = b.Le16(6);
+    layout.height = b.Le16(8);
     const uint32_t flags = b.U8(10);
     if (b.shortRead) return Truncated(cause, "GIF");
+    if (!CheckSize(layout.width, layout.height, "GIF", cause)) return false;
     size_t at = 13;
     if (flags & 0x80) at += size_t(3) << ((flags & 7) + 1);  // global colour table
     layout.frames = 0;
+    int64_t ownPixels = 0;  // the frames' own sizes
     for (;;) {
         if (at >= b.size) return Truncated(cause, "GIF (no trailer)");
         const uint8_t block = b.data[at++];
@@ -137,15 +141,12 @@ bool CheckGif(Bytes b, ImageLayout& layout, std::string& cause)
         ++at;  // LZW code size
         if (!SkipSubBlocks(b, at)) return Truncated(cause, "GIF");
         if (!CheckSize(width, height, "GIF", cause)) return false;
-        if (layout.frames == 0) {
-            layout.width = width;
-            layout.height = height;
-        }
         ++layout.frames;
-        // Every frame of an animation is a picture of the first one's size.
-        if (layout.frames * layout.width * layout.height > kImageMaxPixels)
-            return Fail(cause, "too large: " + std::to_string(layout.frames) + " frames of " +
-                                   SizeText(layout.width, layout.height) + " (at most " +
+        ownPixels += width * height;
+        // giflib holds every frame at its own size; each becomes a picture
+        // of the screen's size.
+        if (ownPixels > kImageMaxPixels || layout.frames * layout.width * layout.height > kImageMaxPixels)
+            return Fail(cause, "too large: " + std::to_string(layout.frames) + " frames (at most " +
                                    std::to_string(kImageMaxPixels) + " pixels in all)");
     }
     if (layout.frames == 0) return Fail(cause, "corrupt GIF: no image");

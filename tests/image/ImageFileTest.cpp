@@ -136,14 +136,15 @@ TEST(ImageFileReferences, RealTestImagesMatchAnIndependentDecoder)
             ASSERT_EQ(got.size(), want.size());
             for (size_t i = 0; i < got.size(); ++i) {
                 EXPECT_EQ(got[i].delayMs, want[i].delayMs) << "frame " << i;
-                // Pillow keeps the palette's colour where no frame drew.
                 EXPECT_EQ(Compare(got[i].image, want[i].image, true).text, "") << "frame " << i;
             }
             continue;
         }
         CImage got;
         ASSERT_TRUE(LoadImageFile(path.c_str(), got, error)) << error;
-        const Difference d = Compare(got, want[0].image);
+        // Pillow keeps a GIF's palette colour where it is transparent.
+        const bool gif = c.file.size() > 4 && c.file.compare(c.file.size() - 4, 4, ".gif") == 0;
+        const Difference d = Compare(got, want[0].image, gif);
 #ifdef LUMORB_IMAGE_JPEG_STB
         if (c.kind == "jpeg") {
             EXPECT_GE(d.pixels, 0) << d.text;
@@ -314,6 +315,21 @@ TEST_F(ImageFileTest, DamagedAndUnknownFilesAreRefusedWithTheirCause)
         const std::string path = Path(c.name);
         WriteBytes(path, bytes);
         ExpectRefused(path, c.cause);
+    }
+    // GIFs of frames each within the limits, with no pixel data: five of
+    // 4096 x 4096 are over 2^26 pixels in all, whether the first is that
+    // large or 1 x 1 (SDL2_image holds every frame at its own size).
+    for (const int first : {4096, 1}) {
+        SCOPED_TRACE("first frame " + std::to_string(first));
+        Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x10, 0x00, 0x10, 0, 0, 0};
+        for (int i = 0; i < 5; ++i) {
+            const int side = i == 0 ? first : 4096;
+            const uint8_t lo = uint8_t(side & 0xFF), hi = uint8_t(side >> 8);
+            gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, lo, hi, lo, hi, 0, 2, 0});
+        }
+        gif.push_back(0x3B);
+        WriteBytes(Path("frames.gif"), gif);
+        ExpectRefused(Path("frames.gif"), "too large: 5 frames");
     }
     // The file errors are LoadPng's.
     ExpectRefused(Path("missing.gif"), "cannot open");
