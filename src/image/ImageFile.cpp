@@ -33,7 +33,7 @@ std::string SdlCause(const char* format)
 }
 
 // The surface's pixels as a CImage: converted to SDL's ARGB8888, which is
-// CColor's layout (0xAARRGGBB); rows copied without their padding.
+// CColor's layout (0xAARRGGBB), straight into the image's pixels.
 bool ToImage(SDL_Surface* surface, CImage& image, std::string& cause)
 {
     if (surface->w < 1 || surface->h < 1 || surface->w > kImageMaxSide || surface->h > kImageMaxSide ||
@@ -42,20 +42,31 @@ bool ToImage(SDL_Surface* surface, CImage& image, std::string& cause)
                 " pixels, outside the limits";
         return false;
     }
-    const Surface argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb || SDL_LockSurface(argb.get()) != 0) {
+    CImage out;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    const int pitch = out.width * int(sizeof(CColor));
+    bool ok = false;
+    if (SDL_ISPIXELFORMAT_INDEXED(surface->format->format)) {
+        // SDL_ConvertPixels takes no palette: a surface over the pixels.
+        const Surface argb(SDL_CreateRGBSurfaceWithFormatFrom(out.pixels.data(), out.width, out.height, 32, pitch,
+                                                              SDL_PIXELFORMAT_ARGB8888));
+        ok = argb && SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE) == 0 &&
+             SDL_BlitSurface(surface, nullptr, argb.get(), nullptr) == 0;
+    } else {
+        // Straight into the pixels, with no surface between.
+        ok = SDL_LockSurface(surface) == 0;
+        if (ok) {
+            ok = SDL_ConvertPixels(out.width, out.height, surface->format->format, surface->pixels, surface->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), pitch) == 0;
+            SDL_UnlockSurface(surface);
+        }
+    }
+    if (!ok) {
         cause = std::string("cannot convert the pixels: ") + SDL_GetError();
         return false;
     }
-    CImage out;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    const auto* rows = static_cast<const uint8_t*>(argb->pixels);
-    for (int32_t y = 0; y < out.height; ++y)
-        std::memcpy(out.pixels.data() + size_t(y) * size_t(out.width), rows + size_t(y) * size_t(argb->pitch),
-                    size_t(out.width) * sizeof(CColor));
-    SDL_UnlockSurface(argb.get());
     image = std::move(out);
     return true;
 }
