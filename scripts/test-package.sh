@@ -248,14 +248,14 @@ expected_dev=$(
 # alone are used, so no libhwy, it draws no text, so no SDL2_ttf, it is
 # silent, so no SDL2_mixer, and it loads no image, so no SDL2_image); the
 # -dev package needs the development files of SDL2, SDL2_ttf, libpng,
-# SDL2_mixer, SDL2_image and giflib, not the demo.
+# SDL2_mixer, giflib and SDL2_image, not the demo.
 runtime_depends=$(dpkg-deb -f "$runtime" Depends)
 [[ $runtime_depends == *libc6* && $runtime_depends == *libsdl2-2.0-0* && $runtime_depends != *-dev* &&
   $runtime_depends != *libhwy* && $runtime_depends != *ttf* && $runtime_depends != *mixer* &&
   $runtime_depends != *sdl2-image* ]] ||
   fail "lumorb Depends: $runtime_depends"
 dev_depends=$(dpkg-deb -f "$dev" Depends)
-[[ $dev_depends == "libsdl2-dev, libsdl2-ttf-dev, libpng-dev, libsdl2-mixer-dev, libsdl2-image-dev, libgif-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
+[[ $dev_depends == "libsdl2-dev, libsdl2-ttf-dev, libpng-dev, libsdl2-mixer-dev, libgif-dev, libsdl2-image-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
 
 lintian --fail-on error "$runtime" "$dev" ||
   fail "lintian found errors"

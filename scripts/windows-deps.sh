@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, for 64-bit Windows with MinGW-w64, the libraries the project needs
 # from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf, SDL2_mixer,
-# Highway's headers, GoogleTest), each into a prefix of its own outside the
+# giflib, libwebp, SDL2_image, Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
 # A prefix is named after the library, its version, its build options and
 # the compiler's version, and is built only when missing: into a work
@@ -120,6 +120,45 @@ dependency sdl2-mixer libsdl2-mixer LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2MIX
   -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON -DSDL2MIXER_MP3=ON \
   -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_INSTALL=ON
+# giflib, static (its Makefile builds shared libraries and tools): the
+# library is the Makefile's SOURCES (Debian's take quantize.c in, for
+# GifQuantizeBuffer), compiled with the MinGW compiler; a pkg-config file
+# like Debian's, and its licence.
+build_giflib() {
+  local work=$1 tree=$2 files
+  echo "Building giflib for Windows (once; kept in $cache)" >&2
+  read -ra files <<<"$(sed -n '/^SOURCES *=/,/[^\\]$/p' "$tree/Makefile" | sed 's/^SOURCES *=//; s/\\//' | tr '\n' ' ')"
+  [[ " ${files[*]} " == *" quantize.c "* ]] || { echo "giflib: its Makefile's SOURCES lack quantize.c" >&2; return 1; }
+  mkdir -p "$work/obj" "$work/entry/lib/pkgconfig" "$work/entry/include" "$work/entry/share/licenses/giflib"
+  printf '%s\n' "${files[@]}" |
+    xargs -P "$jobs" -I{} x86_64-w64-mingw32-gcc-posix -O2 -std=gnu99 -c "$tree/{}" -o "$work/obj/{}.o"
+  x86_64-w64-mingw32-ar rcs "$work/entry/lib/libgif.a" "$work"/obj/*.o
+  cp "$tree/gif_lib.h" "$work/entry/include/"
+  cp "$tree/COPYING" "$work/entry/share/licenses/giflib/"
+  printf 'prefix=%s\nName: libgif\nDescription: GIF images\nVersion: %s\nLibs: -L${prefix}/lib -lgif\nCflags: -I${prefix}/include\n' \
+    "$3" "$(version "$tree")" >"$work/entry/lib/pkgconfig/libgif.pc"
+}
+source_tree giflib
+giflib_prefix=$cache/giflib-$(version "$tree")-$(declare -f build_giflib | sha1sum | cut -c1-8)-$compiler
+cache_entry "$giflib_prefix" build_giflib "$tree" "$giflib_prefix"
+prefixes+=("$giflib_prefix")
+# libwebp's libraries alone, static: SDL2_image takes them into
+# SDL2_image.dll.
+dependency libwebp libwebp COPYING -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+  -DWEBP_BUILD_EXTRAS=OFF
+# SDL2_image as SDL2_image.dll with the formats LoadImageFile reads through
+# it: its own BMP, TGA and QOI readers, JPEG through the stb_image its
+# source bundles (no libjpeg to build), WebP through libwebp. PNG goes
+# through libpng and GIF through giflib in the framework itself.
+dependency sdl2-image libsdl2-image LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+  -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG=OFF \
+  -DSDL2IMAGE_PNG_SAVE=OFF -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_TGA=ON -DSDL2IMAGE_QOI=ON -DSDL2IMAGE_WEBP=ON \
+  -DSDL2IMAGE_WEBP_SHARED=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_INSTALL=ON
 # Highway: the field kernel uses its headers alone.
 dependency highway highway LICENSE -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_CONTRIB=OFF \
   -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF
