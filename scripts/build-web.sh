@@ -162,6 +162,9 @@ build_libwebp() {
 # TGA and QOI readers, JPEG through the stb_image its source bundles (no
 # libjpeg to build), WebP through the libwebp built above. PNG goes
 # through libpng and GIF through giflib in the framework itself.
+# SDL2_image 2.6's CMake package asks its users for libjpeg whenever it
+# reads JPEG, also where stb_image does it: the installed package asks
+# only where it has no stb_image.
 build_sdl2_image() {
   cmake_project "$1" "$2/build" "$3" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
     -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_JPG=ON \
@@ -170,6 +173,10 @@ build_sdl2_image() {
     -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
     -DSDL2IMAGE_XV=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+  local config=$DESTDIR$3/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+  grep -q '^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED' "$config" ||
+    { echo "SDL2_image: $config asks for libjpeg otherwise than expected" >&2; return 1; }
+  sed -i 's/^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' "$config"
 }
 
 # dependency NAME SOURCE-PACKAGE BINARY-PACKAGE: builds NAME from Debian's

@@ -171,9 +171,9 @@ if cmake -S "$tmp/assets" -B "$tmp/assets/build" -DEXTRA=missing.png >"$tmp/asse
   fail "lumorb_add_program took a missing asset"
 fi
 
-headers=$(cd src && ls draw/*.h platform/*.h math/*.h audio/*.h)
-[[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h audio/*.h) == "$headers" ]] ||
-  fail "installed headers differ from src/draw, src/platform, src/math and src/audio"
+headers=$(cd src && ls draw/*.h platform/*.h math/*.h audio/*.h image/*.h)
+[[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h audio/*.h image/*.h) == "$headers" ]] ||
+  fail "installed headers differ from src/draw, src/platform, src/math, src/audio and src/image"
 
 # find_package takes the same minor version while below 1.0, where a minor
 # release may break programs, and the same major version from 1.0 on.

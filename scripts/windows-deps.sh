@@ -62,8 +62,12 @@ dependency() {
   shift 3
   source_tree "$package"
   # The name holds a digest of the options too, so that changed options
-  # build afresh.
-  prefix=$cache/$name-$(version "$tree")-$(printf '%s\n' "$@" | sha1sum | cut -c1-8)-$compiler
+  # build afresh, and of the step after the install where there is one.
+  local after=after_${name//-/_}
+  prefix=$cache/$name-$(version "$tree")-$({
+    printf '%s\n' "$@"
+    if declare -F "$after" >/dev/null; then declare -f "$after"; fi
+  } | sha1sum | cut -c1-8)-$compiler
   cache_entry "$prefix" build_dependency "$name" "$tree" "$licences" "$@"
   prefixes+=("$prefix")
 }
@@ -85,6 +89,7 @@ build_dependency() {
     echo "scripts/windows-deps.sh: building $name failed (log: $work/build.log)" >&2
     return 1
   fi
+  if declare -F "after_${name//-/_}" >/dev/null; then "after_${name//-/_}" "$work/entry"; fi
   # Unless its own install put it there already.
   if [[ ! -d $work/entry/share/licenses ]]; then
     for licence in $licences; do
@@ -148,6 +153,15 @@ dependency libwebp libwebp COPYING -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTI
   -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
   -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF \
   -DWEBP_BUILD_EXTRAS=OFF
+# SDL2_image 2.6's CMake package asks its users for libjpeg whenever it
+# reads JPEG, also where stb_image does it: the installed package asks
+# only where it has no stb_image. after_sdl2_image PREFIX
+after_sdl2_image() {
+  local config=$1/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+  grep -q '^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED' "$config" ||
+    { echo "SDL2_image: $config asks for libjpeg otherwise than expected" >&2; return 1; }
+  sed -i 's/^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' "$config"
+}
 # SDL2_image as SDL2_image.dll with the formats LoadImageFile reads through
 # it: its own BMP, TGA and QOI readers, JPEG through the stb_image its
 # source bundles (no libjpeg to build), WebP through libwebp. PNG goes
