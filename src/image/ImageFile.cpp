@@ -103,7 +103,15 @@ bool DecodeImageBytes(const uint8_t* data, size_t size, const char* name, bool a
     SDL_ClearError();
     const Surface surface(DecodeOne(layout.format, source));
     SDL_RWclose(source);
-    if (!surface) return Fail(error, name, SdlCause(FormatName(layout.format)));
+    if (!surface) {
+        cause = SdlCause(FormatName(layout.format));
+        // stb_image (SDL2_image's JPEG decoder on the web and Windows) reads
+        // Huffman-coded baseline and progressive JPEG alone.
+        if (layout.format == ImageFormat::Jpeg && layout.jpegFrame != 0xC0 && layout.jpegFrame != 0xC1 &&
+            layout.jpegFrame != 0xC2)
+            cause += " (coded otherwise than baseline or progressive Huffman, which this build's JPEG decoder may not read)";
+        return Fail(error, name, cause);
+    }
     std::vector<CImageFrame> out(1);
     if (!ToImage(surface.get(), out[0].image, cause)) return Fail(error, name, cause);
     frames = std::move(out);

@@ -8,18 +8,20 @@
 
 // Image files in the formats artists' tools write: PNG through LoadPng
 // (<lumorb/draw/CImage.h>), GIF through giflib, JPEG, BMP, TGA, QOI and
-// WebP through SDL2_image. The format is told by the file's first bytes, not its name:
-// PNG, JPEG (FF D8 FF), GIF ("GIF87a", "GIF89a"), BMP ("BM"), QOI ("qoif"),
-// WebP ("RIFF" size "WEBP"); a file with none of these signatures is read
-// as TGA, which has none.
+// WebP through SDL2_image. The format is told by the file's first bytes,
+// not its name: PNG, JPEG (FF D8 FF), GIF ("GIF87a", "GIF89a"), BMP
+// ("BM"), QOI ("qoif"), WebP ("RIFF" size "WEBP"); a file with none of
+// these signatures is read as TGA, which has none.
 //
 // Every pixel becomes a CColor with the file's colour and alpha, colours
 // not multiplied by alpha (as LoadPng), 255 where the format or the file
 // has no alpha; palette files give their palette's colours (a GIF's
 // index past its palette's end opaque black). No gamma or colour profile
-// is applied. A
-// JPEG gives the pixels its decoder computes (natively Debian's
-// libjpeg-turbo, as its djpeg; stb_image in the web and Windows builds).
+// is applied. A JPEG gives the pixels its decoder computes: natively
+// Debian's libjpeg-turbo's, as its djpeg (baseline, progressive and
+// arithmetic coding); in the web and Windows builds stb_image's, which
+// reads Huffman-coded baseline and progressive JPEG and differs from
+// libjpeg-turbo by at most 3 in a channel on the test images.
 //
 // Size limits are LoadPng's (kImageMaxSide, kImageMaxPixels), checked on
 // the sizes the file's headers state before any pixel memory is taken.

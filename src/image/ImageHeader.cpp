@@ -80,6 +80,7 @@ bool CheckJpeg(Bytes b, ImageLayout& layout, std::string& cause)
         const uint32_t length = b.Be16(at);
         if (length < 2) return Fail(cause, "corrupt JPEG: a segment shorter than its length field");
         if (IsFrameMarker(marker)) {
+            layout.jpegFrame = marker;
             layout.height = b.Be16(at + 3);
             layout.width = b.Be16(at + 5);
             if (b.shortRead || length < 8) return Truncated(cause, "JPEG");

@@ -117,7 +117,9 @@ std::vector<Case> Cases()
 // Each real test image as the independent decoder reads it: exactly, but
 // for JPEG where SDL2_image's decoder is stb_image (the web and Windows
 // builds), which rounds otherwise than libjpeg-turbo: there within 3 in a
-// channel at any pixel (stb's IDCT and upsampling differ slightly).
+// channel at any pixel (stb's IDCT and upsampling differ slightly), and
+// an arithmetic-coded JPEG, which stb_image does not read, refused with
+// a line that says so.
 TEST(ImageFileReferences, RealTestImagesMatchAnIndependentDecoder)
 {
     const std::vector<Case> cases = Cases();
@@ -141,6 +143,13 @@ TEST(ImageFileReferences, RealTestImagesMatchAnIndependentDecoder)
             continue;
         }
         CImage got;
+#ifdef LUMORB_IMAGE_JPEG_STB
+        if (c.kind == "jpeg-arithmetic") {
+            EXPECT_FALSE(LoadImageFile(path.c_str(), got, error));
+            EXPECT_NE(error.find("coded otherwise than baseline or progressive Huffman"), std::string::npos) << error;
+            continue;
+        }
+#endif
         ASSERT_TRUE(LoadImageFile(path.c_str(), got, error)) << error;
         // Pillow keeps a GIF's palette colour where it is transparent.
         const bool gif = c.file.size() > 4 && c.file.compare(c.file.size() - 4, 4, ".gif") == 0;

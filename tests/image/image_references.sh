@@ -6,9 +6,9 @@
 # makes of it: Pillow for the lossless formats and WebP (Pillow uses
 # libwebp, as SDL2_image does), libjpeg-turbo's djpeg for JPEG.
 #
-# OUT/cases lists one case a line: FILE KIND REFERENCE, KIND being exact
-# or jpeg (exact where SDL2_image decodes JPEG with libjpeg-turbo, as
-# Debian's does). A reference file holds the text line
+# OUT/cases lists one case a line: FILE KIND REFERENCE, KIND being exact,
+# frames (every frame of an animation), jpeg or jpeg-arithmetic (exact
+# where SDL2_image decodes JPEG with libjpeg-turbo, as Debian's does). A reference file holds the text line
 # "WIDTH HEIGHT FRAMES DELAY-MS..." and then each frame's pixels as RGBA
 # bytes, row after row.
 # Usage: tests/image/image_references.sh SOURCE-ROOT OUT
@@ -65,9 +65,10 @@ for f in sorted(glob.glob("*.bmp") + glob.glob("*.tga") + glob.glob("*.webp") + 
 # Pillow 9.4 reads no QOI: SDL2_image's sample.qoi holds the picture of its
 # sample.png.
 case("sample.qoi", "exact", "sample.png.ref")
+# testimgari.jpg is arithmetic-coded, which stb_image does not read.
 for f in sorted(glob.glob("*.jpg")):
     write(f + ".ref", [Image.open(f[:-4] + ".djpeg.ppm")], [0])
-    case(f, "jpeg", f + ".ref")
+    case(f, "jpeg-arithmetic" if f == "testimgari.jpg" else "jpeg", f + ".ref")
 # GIFs: the first frame for LoadImageFile; every frame of the animations
 # (each the whole picture at that point) with its delay for
 # LoadImageFrames, as Pillow composes them.

@@ -26,6 +26,7 @@ struct ImageLayout {
     int64_t width = 0;   // the picture (a GIF's screen)
     int64_t height = 0;
     int64_t frames = 1;  // a GIF's image blocks; 1 for the other formats
+    uint32_t jpegFrame = 0;  // a JPEG's frame marker: C0 baseline, C2 progressive, C9 arithmetic...
 };
 
 // Checks the bytes of a whole file in one of the formats other than PNG,
