@@ -238,7 +238,8 @@ void ExpectRefused(const std::string& path, const std::string& cause)
 // the signature is incomplete, in no format read here.
 TEST_F(ImageFileTest, FilesCutShortAreRefused)
 {
-    const char* files[] = {"sample.bmp", "palette.bmp", "sample.tga", "sample.qoi", "sample.webp", "test.webp",
+    const char* files[] = {"sample.bmp", "palette.bmp", "sample.tga", "made-plain.tga", "made-palette-rle.tga",
+                           "sample.qoi", "sample.webp", "test.webp",
                            "testorig.jpg", "testimgint.jpg", "palette.gif", "fire.gif", "welcome2.gif"};
     const std::string tgaFooter("TRUEVISION-XFILE.\0", 18);
     for (const char* name : files) {

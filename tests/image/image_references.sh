@@ -42,6 +42,11 @@ mkdir -p "$out"
 cp "$samples"/* "$out/"
 cd "$out"
 for f in *.jpg; do djpeg -ppm -outfile "${f%.jpg}.djpeg.ppm" "$f"; done
+# The TGA kinds the sources lack (SDL2_image's sample.tga is run-length
+# coded true colour), made with ImageMagick: uncompressed true colour and
+# a run-length coded palette.
+convert sample.png -compress None made-plain.tga
+convert porsche.gif -compress RLE made-palette-rle.tga
 
 /usr/bin/python3 - <<'PY'
 import glob
