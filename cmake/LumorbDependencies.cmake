@@ -39,3 +39,7 @@ lumorb_companion_target(LUMORB_SDL2_MIXER SDL2_mixer)
 # giflib, for the recorder's animated GIFs (CMake's own FindGIF; Debian's
 # package has a pkg-config file, the web and Windows prefixes get one).
 lumorb_public_dependency(GIF PKGCONFIG libgif DEB libgif-dev)
+# Image files besides PNG; GIF files go through giflib (above): SDL2_image
+# 2.6's own GIF reader overruns its decoding stack on corrupt data.
+lumorb_public_dependency(SDL2_image CONFIG PKGCONFIG SDL2_image DEB libsdl2-image-dev)
+lumorb_companion_target(LUMORB_SDL2_IMAGE SDL2_image)

@@ -36,7 +36,8 @@ programs: an error-checking wrapper over the SDL2 calls it needs, a
 framebuffer screen with pixel access, keyboard, mouse and quit input, a
 millisecond stopwatch and delay, raster primitives (rectangle outline,
 filled rectangle, line), images in memory with PNG files in and out
-(libpng) and sprite blitting, text in a built-in bitmap font and in
+(libpng), JPEG, BMP, GIF (animations too), TGA, QOI and WebP files in
+(SDL2_image) and sprite blitting, text in a built-in bitmap font and in
 TrueType fonts (SDL2_ttf), sound effects, music and generated audio
 (SDL2_mixer), recordings of the screen as animated GIFs (giflib), and a
 two-dimensional vector.

@@ -11,8 +11,9 @@
 //   C             clears the page
 //   Ctrl+C        copies the ink as text, #RRGGBB
 //   wheel         zooms in and out (x1, x2, x4, x8) about the pointer
-//   a PNG file dropped on the window replaces the page (what does not fit
-//                 is cut off; an error is printed on standard output)
+//   an image file (PNG, JPEG, BMP, GIF, TGA, QOI, WebP) dropped on the
+//                 window replaces the page (what does not fit is cut off;
+//                 an error is printed on standard output)
 //   S             saves the page as sketch-<date>-<time>.png in the current
 //                 folder and prints that name (or the error) on standard output;
 //                 in the browser the browser also receives it as a download

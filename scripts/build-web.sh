@@ -3,8 +3,8 @@
 # as pages in BUILD-DIR/site/ (index.html links them), and installs the
 # framework for other web programs in BUILD-DIR/prefix/.
 #
-# SDL2, SDL2_ttf, SDL2_mixer, FreeType, libpng, zlib, giflib and Highway are built for
-# Emscripten from Debian's source packages (Debian's emcc ships no usable
+# SDL2, SDL2_ttf, SDL2_mixer, SDL2_image, FreeType, libpng, zlib, giflib,
+# libwebp and Highway are built for Emscripten from Debian's source packages (Debian's emcc ships no usable
 # ports of them) once, and kept outside the tree in
 #   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-<recipe>-emscripten-<emcc version>/
 # keyed by the versions of the Debian packages and of emcc. Each is built in
@@ -149,6 +149,36 @@ build_sdl2_mixer() {
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
 }
 
+# libwebp's decoder and encoder libraries alone (SDL2_image reads WebP
+# through them), no tools, no threads.
+build_libwebp() {
+  cmake_project "$1" "$2/build" "$3" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+    -DWEBP_USE_THREAD=OFF
+}
+
+# SDL2_image with the formats LoadImageFile reads through it: its own BMP,
+# TGA and QOI readers, JPEG through the stb_image its source bundles (no
+# libjpeg to build), WebP through the libwebp built above. PNG goes
+# through libpng and GIF through giflib in the framework itself.
+# SDL2_image 2.6's CMake package asks its users for libjpeg whenever it
+# reads JPEG, also where stb_image does it: the installed package asks
+# only where it has no stb_image.
+build_sdl2_image() {
+  cmake_project "$1" "$2/build" "$3" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_JPG=ON \
+    -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG=OFF -DSDL2IMAGE_PNG_SAVE=OFF -DSDL2IMAGE_BMP=ON \
+    -DSDL2IMAGE_TGA=ON -DSDL2IMAGE_QOI=ON -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_WEBP_SHARED=OFF \
+    -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+    -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+    -DSDL2IMAGE_XV=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+  local config=$DESTDIR$3/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+  grep -q '^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED' "$config" ||
+    { echo "SDL2_image: $config asks for libjpeg otherwise than expected" >&2; return 1; }
+  sed -i 's/^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' "$config"
+}
+
 # dependency NAME SOURCE-PACKAGE BINARY-PACKAGE: builds NAME from Debian's
 # SOURCE-PACKAGE unless the cache has it, and adds its prefix to roots. The
 # version is the one of the installed BINARY-PACKAGE (the native build's).
@@ -186,6 +216,8 @@ dependency sdl2 libsdl2 libsdl2-dev
 dependency sdl2-ttf libsdl2-ttf libsdl2-ttf-dev
 dependency sdl2-mixer libsdl2-mixer libsdl2-mixer-dev
 dependency giflib giflib libgif-dev
+dependency libwebp libwebp libwebp7
+dependency sdl2-image libsdl2-image libsdl2-image-dev
 
 # The project itself, with its own CMake files under emcmake: the framework,
 # the demo and the examples as pages, the framework installed in the prefix.

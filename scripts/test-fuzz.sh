@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Fuzzes the PNG decoder behind LoadImageFile, then CSound::Load,
+# Fuzzes the PNG decoder behind LoadPng, then LoadImageFile's other
+# formats (the header checks, SDL2_image and giflib), then CSound::Load,
 # CMusic::Load and the mix playing what they load, each for a bounded time
 # with clang's libFuzzer, AddressSanitizer (leak detection on) and
 # UndefinedBehaviorSanitizer: the PNGs start from small pictures of every
 # colour type and bit depth, interlaced too, made here with ImageMagick;
-# the sounds from short WAV, AIFF, FLAC, OGG Vorbis and MP3 files of many
+# the other formats from the real test images of Debian's source packages
+# that the image file tests use (tests/image/image_references.sh); the
+# sounds from short WAV, AIFF, FLAC, OGG Vorbis and MP3 files of many
 # encodings, made here with sox. The mutations are seeded (FUZZ_SEED, 1
 # unless set). Fails on any crash, leak, hang (a load or a mix stalled
 # past -timeout) or undefined behaviour; the input that caused it is kept
 # in build-fuzz/ as crash-*, leak-* or timeout-*.
-# Usage: scripts/test-fuzz.sh [SECONDS [SOUND-SECONDS]]   (default 60 and 45)
+# Usage: scripts/test-fuzz.sh [SECONDS [SOUND-SECONDS [FORMAT-SECONDS]]]
+#   (default 60, 45 and 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 seconds=${1:-60}
 sound_seconds=${2:-45}
+format_seconds=${3:-30}
 seed=${FUZZ_SEED:-1}
 dir=build-fuzz
 
 echo "Building $dir"
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMORB_BUILD_FUZZERS=ON -DLUMORB_BUILD_TESTS=OFF -DLUMORB_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$dir" --target load_image_fuzzer load_sound_fuzzer --parallel "$(nproc)" >"$dir/build.log" 2>&1 ||
+cmake --build "$dir" --target load_image_fuzzer load_image_formats_fuzzer load_sound_fuzzer --parallel "$(nproc)" >"$dir/build.log" 2>&1 ||
   { cat "$dir/build.log"; exit 1; }
 
 work=$(mktemp -d)
@@ -66,6 +71,14 @@ fuzz() {
   grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$work/log-$name" || true
 }
 fuzz load_image_fuzzer "the PNG decoder" "$seconds" 20 "$work/seeds"
+
+# JPEG, BMP, GIF (animations too), TGA, QOI and WebP files of up to 40 KB.
+tests/image/image_references.sh "$PWD" "$work/references" >/dev/null
+mkdir "$work/formats"
+find "$work/references" -maxdepth 1 -type f -size -40k \
+  \( -name '*.jpg' -o -name '*.bmp' -o -name '*.gif' -o -name '*.tga' -o -name '*.qoi' -o -name '*.webp' \) \
+  -exec cp {} "$work/formats/" \;
+fuzz load_image_formats_fuzzer "the other image formats" "$format_seconds" 20 "$work/formats"
 
 # The sounds: 50 ms of two tones, in every format and many encodings.
 mkdir "$work/sounds"

@@ -116,7 +116,8 @@ for file in lumorb.exe sketch.exe sketch-stamp.png SDL2.dll licenses/lumorb/LICE
   licenses/SDL2/LICENSE.txt licenses/libpng/LICENSE licenses/zlib/copyright \
   licenses/freetype/FTL.TXT licenses/SDL2_ttf/LICENSE.txt licenses/highway/LICENSE \
   licenses/mingw-w64/copyright breakout.exe breakout-brick.wav synth.exe SDL2_mixer.dll \
-  licenses/SDL2_mixer/LICENSE.txt licenses/giflib/COPYING licenses/sketch/sketch-stamp-LICENSE.txt; do
+  licenses/SDL2_mixer/LICENSE.txt SDL2_image.dll licenses/SDL2_image/LICENSE.txt licenses/libwebp/COPYING \
+  licenses/giflib/COPYING licenses/sketch/sketch-stamp-LICENSE.txt; do
   [[ -f $unpacked/$file ]] || x_fail "the ZIP has no $file"
 done
 # Every DLL a program there loads is Windows' own or lies beside it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, for 64-bit Windows with MinGW-w64, the libraries the project needs
 # from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf, SDL2_mixer,
-# giflib, Highway's headers, GoogleTest), each into a prefix of its own outside the
+# giflib, libwebp, SDL2_image, Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
 # A prefix is named after the library, its version, its build options and
 # the compiler's version, and is built only when missing: into a work
@@ -62,8 +62,12 @@ dependency() {
   shift 3
   source_tree "$package"
   # The name holds a digest of the options too, so that changed options
-  # build afresh.
-  prefix=$cache/$name-$(version "$tree")-$(printf '%s\n' "$@" | sha1sum | cut -c1-8)-$compiler
+  # build afresh, and of the step after the install where there is one.
+  local after=after_${name//-/_}
+  prefix=$cache/$name-$(version "$tree")-$({
+    printf '%s\n' "$@"
+    if declare -F "$after" >/dev/null; then declare -f "$after"; fi
+  } | sha1sum | cut -c1-8)-$compiler
   cache_entry "$prefix" build_dependency "$name" "$tree" "$licences" "$@"
   prefixes+=("$prefix")
 }
@@ -85,6 +89,7 @@ build_dependency() {
     echo "scripts/windows-deps.sh: building $name failed (log: $work/build.log)" >&2
     return 1
   fi
+  if declare -F "after_${name//-/_}" >/dev/null; then "after_${name//-/_}" "$work/entry"; fi
   # Unless its own install put it there already.
   if [[ ! -d $work/entry/share/licenses ]]; then
     for licence in $licences; do
@@ -142,6 +147,32 @@ source_tree giflib
 giflib_prefix=$cache/giflib-$(version "$tree")-$(declare -f build_giflib | sha1sum | cut -c1-8)-$compiler
 cache_entry "$giflib_prefix" build_giflib "$tree" "$giflib_prefix"
 prefixes+=("$giflib_prefix")
+# libwebp's libraries alone, static: SDL2_image takes them into
+# SDL2_image.dll.
+dependency libwebp libwebp COPYING -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+  -DWEBP_BUILD_EXTRAS=OFF
+# SDL2_image 2.6's CMake package asks its users for libjpeg whenever it
+# reads JPEG, also where stb_image does it: the installed package asks
+# only where it has no stb_image. after_sdl2_image PREFIX
+after_sdl2_image() {
+  local config=$1/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+  grep -q '^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED' "$config" ||
+    { echo "SDL2_image: $config asks for libjpeg otherwise than expected" >&2; return 1; }
+  sed -i 's/^if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' "$config"
+}
+# SDL2_image as SDL2_image.dll with the formats LoadImageFile reads through
+# it: its own BMP, TGA and QOI readers, JPEG through the stb_image its
+# source bundles (no libjpeg to build), WebP through libwebp. PNG goes
+# through libpng and GIF through giflib in the framework itself.
+dependency sdl2-image libsdl2-image LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+  -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG=OFF \
+  -DSDL2IMAGE_PNG_SAVE=OFF -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_TGA=ON -DSDL2IMAGE_QOI=ON -DSDL2IMAGE_WEBP=ON \
+  -DSDL2IMAGE_WEBP_SHARED=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_INSTALL=ON
 # Highway: the field kernel uses its headers alone.
 dependency highway highway LICENSE -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_CONTRIB=OFF \
   -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF

@@ -149,7 +149,7 @@ bool ReadPngStream(std::FILE* stream, const char* name, CImage& image, std::stri
     return true;
 }
 
-bool LoadImageFile(const char* path, CImage& image, std::string& error)
+bool LoadPng(const char* path, CImage& image, std::string& error)
 {
     std::string cause;
     int64_t size = 0;

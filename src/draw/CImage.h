@@ -22,6 +22,8 @@ inline constexpr int32_t kImageMaxSide = 16384;
 inline constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
 
 // Reads a PNG file: every colour type and bit depth, interlaced or not.
+// LoadImageFile (below; <lumorb/image/ImageFile.h>) reads PNG files through
+// this function and the other formats besides.
 // Each pixel becomes a CColor with the file's colour and alpha (255 where
 // the file has neither an alpha channel nor a transparent colour), colours
 // not multiplied by alpha. Samples are taken as stored, with no gamma or
@@ -38,9 +40,15 @@ inline constexpr int64_t kImageMaxPixels = int64_t(1) << 26;
 // compressed data) or too large.
 // Images over the limits above are refused from their header, before any
 // pixel memory is taken.
+bool LoadPng(const char* path, CImage& image, std::string& error);
+
+// Reads a PNG, JPEG, BMP, GIF, TGA, QOI or WebP file; its contract is in
+// <lumorb/image/ImageFile.h>. Declared here as well, so that programs that
+// include only this header keep compiling; it is part of the framework's
+// SDL2_image code, not of the drawing code.
 bool LoadImageFile(const char* path, CImage& image, std::string& error);
 
-// Writes image as an 8-bit RGBA PNG that LoadImageFile reads back bit for
+// Writes image as an 8-bit RGBA PNG that LoadPng reads back bit for
 // bit, alpha included (colours of fully transparent pixels too).
 //
 // The file is written as a new file in path's folder and takes path's

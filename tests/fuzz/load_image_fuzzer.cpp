@@ -1,4 +1,4 @@
-// Feeds any bytes to LoadImageFile's decoder, from memory through the same
+// Feeds any bytes to LoadPng's decoder, from memory through the same
 // stream reader a file goes through, and checks what a caller is promised:
 // on success a consistent image within the limits, on failure one line
 // naming the source and the image untouched. A violation aborts, and so

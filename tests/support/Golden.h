@@ -25,7 +25,7 @@ inline ::testing::AssertionResult MatchesGolden(const CImage& image, const std::
         return ::testing::AssertionSuccess() << "wrote " << path;
     }
     CImage golden;
-    if (!LoadImageFile(path.c_str(), golden, error))
+    if (!LoadPng(path.c_str(), golden, error))
         return ::testing::AssertionFailure() << error << " (LUMORB_UPDATE_GOLDEN=1 writes it)";
     if (golden.width != image.width || golden.height != image.height)
         return ::testing::AssertionFailure() << name << ": " << image.width << " x " << image.height

@@ -213,7 +213,7 @@ Bytes MakePng(const PngKind& s, int32_t side = kSide, SampleFn samples = {})
     return out;
 }
 
-// What LoadImageFile must give for pixel n of an image of that kind.
+// What LoadPng must give for pixel n of an image of that kind.
 CColor Expected(const PngKind& s, int n)
 {
     const std::vector<uint32_t> v = Samples(s, n);
@@ -270,7 +270,7 @@ TEST_F(ImageFiles, ReadsEveryColourTypeAndBitDepthInterlacedOrNot)
         WriteBytes(path, MakePng(s));
         CImage image;
         std::string error;
-        ASSERT_TRUE(LoadImageFile(path.c_str(), image, error)) << error;
+        ASSERT_TRUE(LoadPng(path.c_str(), image, error)) << error;
         ASSERT_EQ(image.width, kSide);
         ASSERT_EQ(image.height, kSide);
         ASSERT_EQ(image.pixels.size(), size_t(kSide * kSide));
@@ -291,7 +291,7 @@ TEST_F(ImageFiles, SamplesAreTakenAsStoredWhateverTheGamma)
             WriteBytes(path, MakePng(s));
             CImage image;
             std::string error;
-            ASSERT_TRUE(LoadImageFile(path.c_str(), image, error)) << error;
+            ASSERT_TRUE(LoadPng(path.c_str(), image, error)) << error;
             for (int n = 0; n < kSide * kSide; ++n)
                 ASSERT_EQ(image.pixels[size_t(n)].packed, Expected(s, n).packed) << "pixel " << n;
         }
@@ -307,7 +307,7 @@ TEST_F(ImageFiles, SixteenBitSamplesAreRoundedToEightBits)
                              [](int n) { return std::vector<uint32_t>{uint32_t(n)}; }));
     CImage image;
     std::string error;
-    ASSERT_TRUE(LoadImageFile(path.c_str(), image, error)) << error;
+    ASSERT_TRUE(LoadPng(path.c_str(), image, error)) << error;
     ASSERT_EQ(image.pixels.size(), 65536u);
     for (uint32_t v = 0; v < 65536; ++v) {
         const uint8_t want = uint8_t((v * 2 + 257) / 514);
@@ -326,7 +326,7 @@ TEST_F(ImageFiles, SavedImagesReadBackBitForBit)
         std::string error;
         ASSERT_TRUE(SavePng(path.c_str(), saved, error)) << error;
         CImage loaded;
-        ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+        ASSERT_TRUE(LoadPng(path.c_str(), loaded, error)) << error;
         ASSERT_EQ(loaded.width, w);
         ASSERT_EQ(loaded.height, h);
         ASSERT_EQ(loaded.pixels.size(), saved.pixels.size());
@@ -349,7 +349,7 @@ TEST_F(ImageFiles, PathsAreUtf8)
     EXPECT_TRUE(fs::is_regular_file(file));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary file
     CImage loaded;
-    ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+    ASSERT_TRUE(LoadPng(path.c_str(), loaded, error)) << error;
     EXPECT_TRUE(loaded.pixels == saved.pixels);
 }
 
@@ -360,7 +360,7 @@ TEST_F(ImageFiles, SavingReplacesAnEarlierFileWithTheUsualPermissions)
     std::string error;
     ASSERT_TRUE(SavePng(path.c_str(), RandomImage(4, 4, 9), error)) << error;
     CImage loaded;
-    ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+    ASSERT_TRUE(LoadPng(path.c_str(), loaded, error)) << error;
     EXPECT_EQ(loaded.pixels.size(), 16u);
 
 #ifdef _WIN32
@@ -405,7 +405,7 @@ TEST_F(ImageFiles, NamesOfAnyLengthTheFileSystemTakesAreSaved)
             std::string error;
             ASSERT_TRUE(SavePng(path.c_str(), replacing ? saved : RandomImage(2, 2, 1), error)) << error;
             CImage loaded;
-            ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+            ASSERT_TRUE(LoadPng(path.c_str(), loaded, error)) << error;
             EXPECT_EQ(loaded.pixels.size(), replacing ? 15u : 4u);
             EXPECT_TRUE(!replacing || loaded.pixels == saved.pixels);
             EXPECT_EQ(Entries(dir), std::set<std::string>{name});
@@ -534,7 +534,7 @@ TEST_F(ImageFiles, BrokenFilesGiveOneClearLineAndLeaveTheImageAlone)
         WriteBytes(path, c.bytes);
         CImage image = before;
         error.clear();
-        EXPECT_FALSE(LoadImageFile(path.c_str(), image, error));
+        EXPECT_FALSE(LoadPng(path.c_str(), image, error));
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;  // starts with the file's name
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -565,7 +565,7 @@ TEST_F(ImageFiles, AChunkClaimingGigabytesTakesNoMemory)
         getrusage(RUSAGE_SELF, &before);
         CImage image;
         std::string childError;
-        const bool loaded = LoadImageFile(path.c_str(), image, childError);
+        const bool loaded = LoadPng(path.c_str(), image, childError);
         getrusage(RUSAGE_SELF, &after);
         const std::string report = std::to_string(loaded) + " " +
                                    std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + childError;
@@ -622,7 +622,7 @@ TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
         SCOPED_TRACE(c.label);
         CImage image = before;
         error.clear();
-        EXPECT_FALSE(LoadImageFile(c.path.c_str(), image, error));
+        EXPECT_FALSE(LoadPng(c.path.c_str(), image, error));
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -631,7 +631,7 @@ TEST_F(ImageFiles, PathsThatAreNoReadableFileGiveOneClearLine)
 
     // Control characters in a name do not break the line.
     CImage image;
-    EXPECT_FALSE(LoadImageFile(Path("two\nlines.png").c_str(), image, error));
+    EXPECT_FALSE(LoadPng(Path("two\nlines.png").c_str(), image, error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_NE(error.find("two?lines.png: "), std::string::npos) << error;
 }
@@ -805,7 +805,7 @@ TEST_F(ImageFiles, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNothingE
         }
         ASSERT_EQ(entries, std::set<std::string>{"page.png"});
         CImage loaded;
-        ASSERT_TRUE(LoadImageFile(path.c_str(), loaded, error)) << error;
+        ASSERT_TRUE(LoadPng(path.c_str(), loaded, error)) << error;
         if (loaded.pixels == images[next].pixels) {
             current = next;
         } else {

@@ -59,7 +59,7 @@ TEST_F(ScreenshotTest, SavesTheBufferAsPresentedOpaqueAndReadsBackPixelForPixel)
     EXPECT_TRUE(fake::Names().empty()) << "an SDL2 call";
     EXPECT_EQ(path, folder.File("screenshot-0001.png"));
     CImage image;
-    ASSERT_TRUE(LoadImageFile(path.c_str(), image, error)) << error;
+    ASSERT_TRUE(LoadPng(path.c_str(), image, error)) << error;
     ASSERT_EQ(image.width, 5);
     ASSERT_EQ(image.height, 3);
     for (int32_t y = 0; y < 3; ++y)

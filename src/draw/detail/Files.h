@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the framework: what the file loaders (LoadImageFile,
+// Internal to the framework: what the file loaders (LoadPng, LoadImageFile,
 // CFont::Load, CSound::Load, CMusic::Load) and SavePng share - their one-line errors - and the file
 // operations they need, the same on POSIX systems and Windows.
 
