@@ -422,8 +422,18 @@ bool CheckFlac(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
             } else {
                 good = false;
             }
-            for (uint32_t i = 0; good && i < comments; ++i) good = take(4) && take(Le32(p + place - 4));
+            bool empty = false;
+            for (uint32_t i = 0; good && i < comments; ++i) {
+                good = take(4);
+                const uint32_t size = good ? Le32(p + place - 4) : 0;
+                empty = empty || (good && size == 0);
+                good = good && take(size);
+            }
             if (!good) return Refuse(cause, "the FLAC Vorbis comments are damaged");
+            // libFLAC gives an empty comment no text at all, which
+            // SDL2_mixer's loop tag reader takes the length of: the block
+            // becomes padding (type 1), and the comments go unread.
+            if (empty) bytes[at] = uint8_t((p[at] & 0x80) | 1);
         }
         at = body + length;
     }

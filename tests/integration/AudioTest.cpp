@@ -709,6 +709,10 @@ TEST_F(AudioTest, DamagedFilesAreRefusedOrPlaySafely)
         // STREAMINFO had set up.
         {"vendor.flac", with(flac, [](Bytes& b) { PutLe(b, Find(b, "reference") - 4, 0xFFFFFFFF, 4); }),
          "Vorbis comments are damaged"},
+        // An empty comment: libFLAC gives it no text, and SDL2_mixer's loop
+        // tag reader took its length (SIGSEGV). It plays, the comments not
+        // read.
+        {"empty-comment.flac", with(flac, [](Bytes& b) { PutLe(b, Find(b, "Comment=") - 4, 0, 4); }), nullptr},
         {"no-streaminfo.flac", with(flac, [](Bytes& b) { b[4] = 4; }), "does not start with its STREAMINFO"},
         {"cut-metadata.flac", with(flac, [](Bytes& b) { b.resize(40); }), "does not start with its STREAMINFO"},
         {"damaged-end.flac", with(flac, [](Bytes& b) { b[b.size() - 100] ^= 0x10; }), "is damaged", true},
