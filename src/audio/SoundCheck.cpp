@@ -109,11 +109,11 @@ bool CheckAiff(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
             if (length < 18 || left < 18) return Refuse(cause, "the AIFF COMM chunk is cut short");
             const uint8_t* comm18 = bytes.data() + body;
             if (!ChannelsAndRate("the AIFF COMM chunk", Be16(comm18), AiffRate(comm18 + 8), cause)) return false;
+            if (!(comm && ssnd)) claimed = uint64_t(Be16(comm18)) * Be32(comm18 + 2) * (Be16(comm18 + 6) / 8);
             comm = true;
-            claimed = uint64_t(Be16(comm18)) * Be32(comm18 + 2) * (Be16(comm18 + 6) / 8);
         } else if (std::memcmp(chunk, "SSND", 4) == 0) {
+            if (!(comm && ssnd)) start = uint64_t(body) + 8 + (left >= 4 ? Be32(bytes.data() + body) : 0);
             ssnd = true;
-            start = uint64_t(body) + 8 + (left >= 4 ? Be32(bytes.data() + body) : 0);
         } else if (svx && std::memcmp(chunk, "VHDR", 4) == 0) {
             if (left < 14) return Refuse(cause, "the 8SVX VHDR chunk is cut short");
             if (!ChannelsAndRate("the 8SVX VHDR chunk", 1, Be16(bytes.data() + body + 12), cause)) return false;
@@ -129,7 +129,14 @@ bool CheckAiff(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
         if (next > n) break;
         at = size_t(next);
     }
-    // A sound reads its data whole, into a buffer of the size COMM says.
+    // A chunk's name with its length cut short: both readers take the
+    // bytes there are as the length's top bytes (an ID3 chunk of 2.7 GB
+    // from a 19-byte file).
+    if (at + 8 > n && at + 4 <= n) return Refuse(cause, "the AIFF chunk at the file's end is cut short");
+    // A sound reads its data whole, into a buffer of the size COMM says;
+    // the sound loader stops at the first chunk that gives it both COMM
+    // and SSND, so those are the ones it reads (and it leaks that buffer
+    // when the data runs past the file's end).
     if (use == SoundUse::Sound && comm && ssnd && (start > n || claimed > n - start))
         return Refuse(cause, "the AIFF sound data runs past the file's end");
     return true;

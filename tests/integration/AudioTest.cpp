@@ -694,6 +694,18 @@ TEST_F(AudioTest, DamagedFilesAreRefusedOrPlaySafely)
          "says 0 frames a second"},
         {"huge-rate.aiff", with(aiff, [&](Bytes& b) { b[comm + 9] = 0x1D; }), "says 0 frames a second"},
         {"cut-comm.aiff", with(aiff, [&](Bytes& b) { b.resize(comm + 10); }), "COMM chunk is cut short"},
+        // A chunk's length cut short: read as 0xA2000000 (music took 2.7 GB).
+        {"cut-id3.aiff", with(aiff, [](Bytes& b) { b.insert(b.end(), {'I', 'D', '3', ' ', 0xA2, 0, 0}); }),
+         "chunk at the file's end is cut short"},
+        // An SSND before the COMM, its data far past the end: the sound
+        // loader reads that one (it stops there) and leaked its buffer;
+        // music plays the later one.
+        {"early-ssnd.aiff",
+         with(aiff,
+              [](Bytes& b) {
+                  b.insert(b.begin() + 12, {'S', 'S', 'N', 'D', 0, 0, 0, 8, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+              }),
+         "sound data runs past the file's end", true},
         // Stereo frames under a STREAMINFO of 3..8 channels were read as
         // that many (SIGSEGV); mono ones under 2 likewise.
         {"3ch.flac", with(flac, [](Bytes& b) { FlacChannels(b, 3); }), "frame 0"},
