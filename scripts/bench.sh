@@ -204,7 +204,7 @@ for name, label in (("turned_bilinear", "256² turned 0.6, x1.25, bilinear"),
 smooth_peers = ("blend2d", "agg", "cairo", "pixman")
 print()
 print(f"{'smooth shapes beside the peers':<32}{'cpu us':>9}{'x floor':>9}"
-      + "".join(f"{'ours / ' + p:>16}" for p in smooth_peers) + f"{'goal':>8}  and faster than")
+      + "".join(f"{'ours / ' + p:>16}" for p in smooth_peers) + "  goal")
 for name, label, goal, faster in (
         ("disc16", "disc r=16", 1.0, ()), ("disc16_alpha", "disc r=16, alpha 128", 1.0, ()),
         ("disc100", "disc r=100", 1.0, ()), ("disc100_alpha", "disc r=100, alpha 128", 1.0, ()),
@@ -224,7 +224,7 @@ for name, label, goal, faster in (
     for p in smooth_peers:
         t = sprite.get(f"peer/{p}_{name}")
         row += f"{'-' if t is None else f'{ours / t:.2f}':>16}"
-    print(row + f"{f'<= {goal}' if goal else '':>8}  {', '.join(faster)}")
+    print(row + (f"  <= {goal} x Blend2D" if goal else "") + (f", faster than {', '.join(faster)}" if faster else ""))
     if not goal: continue
     if "peer/blend2d_" + name in sprite:
         t = sprite["peer/blend2d_" + name]
