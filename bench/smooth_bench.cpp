@@ -8,6 +8,9 @@
 //   recorded once before the timing (the floor of any fill of those
 //   pixels);
 // - ref/aliased_disc100*: the aliased disc of radius 100 (Shapes.h);
+// and smooth/huge_disc_edge, the top of a disc of radius 2^26 pixels
+// crossing the picture, against no reference (its work is that of the
+// visible rows alone).
 // - the peers on the same work, where their development files were found:
 //   Blend2D (where a prefix holding it was given to CMake), AGG, cairo and
 //   pixman, each drawing onto the same pixels with its own anti-aliasing,
@@ -185,6 +188,18 @@ void BM_Aliased(benchmark::State& state, CColor color, BlendMode mode)
     const CView view(Target());
     for (auto _ : state) {
         FillCircle(view, 320, 240, 100, color, mode);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The top of a disc of radius 2^30 sixteenths (2^26 pixels) crossing the
+// picture at row 200.
+void BM_HugeDiscEdge(benchmark::State& state, CColor color)
+{
+    const CView view(Target());
+    constexpr int32_t kRadius = 1 << 30;
+    for (auto _ : state) {
+        FillCircleSmooth(view, SubPixel(kWidth / 2), kRadius + SubPixel(200), kRadius, color);
         benchmark::ClobberMemory();
     }
 }
@@ -538,6 +553,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((peer + "_alpha").c_str(), BM_Peer, kind, &s.shape, kHalf)->Unit(us);
         }
     }
+    benchmark::RegisterBenchmark("smooth/huge_disc_edge", BM_HugeDiscEdge, kHalf)->Unit(us);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,10 @@
 //   F11           fullscreen on and off
 //   Escape        quits, as closing the window does
 //
+// On a touch screen a finger held on the field steers the paddle's middle
+// toward it, a tap launches the ball (and ends a new best score's name), a
+// tap on the score line at the top pauses and resumes.
+//
 // The game runs in fixed steps of 10 ms measured with the stopwatch, so that
 // it plays the same at any frame rate; frames are paced to about 60 a
 // second. The bricks, the paddle and the ball come from one sprite sheet,
@@ -123,6 +127,31 @@ float PadMove()
     return std::clamp(move, -1.0f, 1.0f);
 }
 
+// Touch. The score line at the top is the pause button; everywhere else a
+// finger steers the paddle (the lowest slot held, so the first finger
+// down, keeps the paddle while others come and go).
+constexpr int32_t kPauseBarH = 12;
+
+// Whether a finger came down during the latest Update on the pause bar
+// (bar) or off it (!bar).
+bool Tapped(bool bar)
+{
+    for (int slot = 0; slot < CInput::kFingerCount; ++slot)
+        if (input.FingerPressed(slot) && (input.FingerY(slot) < kPauseBarH) == bar) return true;
+    return false;
+}
+
+// The paddle's move toward the steering finger this step, at most its
+// speed either way; 0 without one.
+float TouchMove(const Game& game)
+{
+    for (int slot = 0; slot < CInput::kFingerCount; ++slot)
+        if (input.FingerHeld(slot) && input.FingerY(slot) >= kPauseBarH)
+            return std::clamp(float(input.FingerX(slot)) - (game.paddleX + kPaddleW / 2.0f), -kPaddleSpeed,
+                              kPaddleSpeed);
+    return 0.0f;
+}
+
 // The best score, and the name being typed for a new one.
 struct Best {
     CHighScore score;
@@ -162,6 +191,8 @@ void Step(Game& game)
     const float move = (Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) ? kPaddleSpeed : 0.0f) -
                        (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? kPaddleSpeed : 0.0f) + kPaddleSpeed * PadMove();
     game.paddleX = std::clamp(game.paddleX + move, 0.0f, float(kWidth - kPaddleW));
+    if (input.FingersHeld() > 0)
+        game.paddleX = std::clamp(game.paddleX + TouchMove(game), 0.0f, float(kWidth - kPaddleW));
     if (game.phase == Phase::Serving) {
         game.ball = {game.paddleX + (kPaddleW - kBall) / 2.0f, float(kPaddleY - kBall)};
         return;
@@ -320,7 +351,7 @@ int main(int, char**)
             if (input.KeyPressed(SDL_SCANCODE_RIGHT)) best.name.Right();
             if (input.KeyPressed(SDL_SCANCODE_HOME)) best.name.Home();
             if (input.KeyPressed(SDL_SCANCODE_END)) best.name.End();
-            if (input.KeyPressed(SDL_SCANCODE_RETURN) || PadPressed(SDL_CONTROLLER_BUTTON_A)) {
+            if (input.KeyPressed(SDL_SCANCODE_RETURN) || PadPressed(SDL_CONTROLLER_BUTTON_A) || Tapped(false)) {
                 best.score = {game.score, best.name.text.empty() ? "?" : best.name.text};
                 if (!SaveHighScore(kBestFile, best.score)) std::printf("Could not write %s\n", kBestFile);
                 best.naming = false;
@@ -328,10 +359,11 @@ int main(int, char**)
             }
         }
         if (input.KeyPressed(SDL_SCANCODE_F11)) screen.SetFullscreen(!screen.Fullscreen());
-        if ((input.KeyPressed(SDL_SCANCODE_P) || PadPressed(SDL_CONTROLLER_BUTTON_START)) &&
+        if ((input.KeyPressed(SDL_SCANCODE_P) || PadPressed(SDL_CONTROLLER_BUTTON_START) || Tapped(true)) &&
             (game.phase == Phase::Playing || game.phase == Phase::Serving))
             game.paused = !game.paused;
-        if ((input.KeyPressed(SDL_SCANCODE_SPACE) || PadPressed(SDL_CONTROLLER_BUTTON_A)) && !game.paused && !naming) {
+        if ((input.KeyPressed(SDL_SCANCODE_SPACE) || PadPressed(SDL_CONTROLLER_BUTTON_A) || Tapped(false)) &&
+            !game.paused && !naming) {
             if (game.phase == Phase::Serving) {
                 game.phase = Phase::Playing;
                 game.ballV = {kBallSpeed * 0.6f, -kBallSpeed * 0.8f};

@@ -7,6 +7,11 @@
 //   P             pauses and resumes
 //   Escape        quits, as closing the window does
 //
+// On a touch screen the ship turns toward a finger held on the field and
+// thrusts while the finger is more than 40 pixels from it; each tap
+// fires (or starts a new game once it is over); a tap on the score line at
+// the top pauses and resumes.
+//
 // The ship is a sprite drawn once into an image with smooth polygons, then
 // turned and placed at sub-pixel positions with bilinear sampling; the
 // rocks are smooth polygons with a thick outline; a rock hit splits in two
@@ -118,6 +123,34 @@ void NewGame(Game& game)
 
 bool Held(SDL_Scancode a, SDL_Scancode b) { return input.KeyHeld(a) || input.KeyHeld(b); }
 
+// Touch. The score line at the top is the pause button; everywhere else the
+// finger in the lowest slot held (the first down) steers.
+constexpr int32_t kPauseBarH = 12;
+constexpr float kTouchThrust = 40.0f;  // pixels from the ship
+
+// Whether a finger came down during the latest Update on the pause bar
+// (bar) or off it (!bar).
+bool Tapped(bool bar)
+{
+    for (int slot = 0; slot < CInput::kFingerCount; ++slot)
+        if (input.FingerPressed(slot) && (input.FingerY(slot) < kPauseBarH) == bar) return true;
+    return false;
+}
+
+// Turns the ship toward the steering finger, by at most kTurn the shorter
+// way round, and thrusts while it is far; nothing without one.
+void TouchSteer(Game& game)
+{
+    for (int slot = 0; slot < CInput::kFingerCount; ++slot) {
+        if (!input.FingerHeld(slot) || input.FingerY(slot) < kPauseBarH) continue;
+        const CVector2 to = CVector2(float(input.FingerX(slot)), float(input.FingerY(slot))) - game.ship;
+        const float turn = std::remainder(std::atan2(to.y, to.x) - game.heading, 2 * kPi);
+        game.heading += std::clamp(turn, -kTurn, kTurn);
+        game.thrusting = game.thrusting || to.Length() > kTouchThrust;
+        return;
+    }
+}
+
 // The shortest way round the wrapping edges.
 float WrappedDistance(CVector2 a, CVector2 b)
 {
@@ -147,6 +180,7 @@ void Step(Game& game)
     if (game.paused || game.over) return;
     game.heading += kTurn * float(Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
     game.thrusting = Held(SDL_SCANCODE_UP, SDL_SCANCODE_W);
+    if (input.FingersHeld() > 0) TouchSteer(game);
     if (game.thrusting) game.shipV += CVector2::FromAngle(game.heading, kThrust);
     game.shipV *= kDrag;
     game.ship = Wrap(game.ship + game.shipV);
@@ -280,8 +314,8 @@ int main(int, char**)
     while (!input.QuitRequested() && !input.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         frame.Start();
         input.Update();
-        if (input.KeyPressed(SDL_SCANCODE_P) && !game.over) game.paused = !game.paused;
-        if (input.KeyPressed(SDL_SCANCODE_SPACE)) {
+        if ((input.KeyPressed(SDL_SCANCODE_P) || Tapped(true)) && !game.over) game.paused = !game.paused;
+        if (input.KeyPressed(SDL_SCANCODE_SPACE) || Tapped(false)) {
             if (game.over) NewGame(game);
             else Fire(game);
         }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,6 +19,10 @@ namespace {
 typedef int32_t CLanes __attribute__((vector_size(64)));
 typedef int32_t CHalf8 __attribute__((vector_size(32)));
 typedef int32_t CHalf4 __attribute__((vector_size(16)));
+// The same in 16 bits, for counts within a pixel row's fringe.
+typedef int16_t CLanes16 __attribute__((vector_size(32)));
+typedef int16_t CShort8 __attribute__((vector_size(16)));
+typedef int16_t CShort4 __attribute__((vector_size(8)));
 
 // Fine coordinate v clamped to int32.
 int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -47,9 +52,97 @@ public:
         partial_ = counts.partial.data();
         full_ = counts.full.data();
         marked_ = counts.marked.data();
+        // Bands take fine columns from 16 x0_ in int32 lanes, which holds
+        // any row narrower than 2^26 pixels whose fine columns are all
+        // within int32 (else the fine rows go one by one).
+        if (x1_ - x0_ < (int64_t(1) << 26) && 16 * x0_ == fine_.x0 && 16 * x1_ + 16 == fine_.x1) {
+            bandLeft_ = 0;
+            bandRight_ = int32_t(fine_.x1 - 16 * x0_);
+        }
+    }
+
+    // Room for the bands of a shape of n edges, so that one no larger
+    // than an earlier one allocates nothing.
+    void ReserveBands(size_t n)
+    {
+        Counts().lanes.reserve(n);
+        Counts().saved.reserve(2 * n);
+    }
+    // A band's crossings (one lane set per active edge) and the edges'
+    // steps before it, in the counts' storage.
+    std::vector<CLanes>& BandLanes() { return Counts().lanes; }
+    std::vector<int64_t>& BandSaved() { return Counts().saved; }
+    bool Banded() const { return bandRight_ > bandLeft_; }
+    int64_t BandBase() const { return 16 * x0_; }
+    int32_t BandLeft() const { return bandLeft_; }
+    int32_t BandRight() const { return bandRight_; }
+
+    // The runs L[j] <= x < R[j] of the 16 fine rows of pixel row y (fine
+    // columns from BandBase(), within BandLeft()..BandRight(); a lane with
+    // R[j] <= L[j] holds none). The pixels every lane covers wholly are
+    // one span of the difference array; only the others are counted, each
+    // by its 16 lanes at once.
+    void AddBand(int64_t y, const CLanes& L, const CLanes& R)
+    {
+        const int32_t minL = Least(L), maxR = -Least(-R);
+        if (maxR <= minL) return;
+        StartRow(y);
+        const int32_t maxL = -Least(-L), minR = Least(R);
+        const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
+        const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
+        // Pixels from..to counted in 16-bit lanes, taken from a base column
+        // at most 2,000 pixels left of them (first, for all but the widest
+        // runs): a lane clamped to 0..32767 from there counts the same in
+        // those pixels (one left of them covers them from their left edge,
+        // one right of them none).
+        CLanes16 l, r;
+        int64_t base = first;
+        Narrow(L, int32_t(16 * base), l);
+        Narrow(R, int32_t(16 * base), r);
+        auto count = [&](int64_t from, int64_t to) {
+            for (int64_t p = from; p <= to; ++p) {
+                if (p - base >= 2000) {
+                    base = p;
+                    Narrow(L, int32_t(16 * base), l);
+                    Narrow(R, int32_t(16 * base), r);
+                }
+                const int16_t left = int16_t(16 * (p - base)), right = int16_t(left + 16);
+                const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
+                CLanes16 v = b - a;
+                v = v < 0 ? 0 : v;
+                if (const int32_t n = Sum(v); n > 0) {
+                    partial_[size_t(p)] += n;
+                    Mark(p);
+                }
+            }
+        };
+        lo_ = std::min(lo_, first);
+        hi_ = std::max(hi_, last);
+        if (fa > fb) {
+            count(first, last);
+            return;
+        }
+        count(first, fa - 1);
+        full_[size_t(fa)] += 256;
+        Mark(fa);
+        if (fb + 1 <= x1_ - x0_) {
+            full_[size_t(fb + 1)] -= 256;
+            Mark(fb + 1);
+            hi_ = std::max(hi_, fb + 1);
+        }
+        count(fb + 1, last);
     }
 
     const CRect& Fine() const { return fine_; }
+
+    // Room for rows' half-widths (FillCircleSmooth's), kept with the
+    // counts.
+    static int32_t* Mirror(int64_t rows)
+    {
+        std::vector<int32_t>& mirror = Counts().mirror;
+        if (size_t(rows) > mirror.size()) mirror.resize(size_t(rows));
+        return mirror.data();
+    }
 
     // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
     // row y wholly covered, drawn at once (for shapes counted otherwise).
@@ -70,12 +163,7 @@ public:
     // Fine columns xa..xb of fine row y, within Fine(); rows in order.
     void AddRun(int64_t y, int64_t xa, int64_t xb)
     {
-        if (y >> 4 != row_) {
-            if (row_ != kNoRow) Flush();
-            row_ = y >> 4;
-            lo_ = INT64_MAX;
-            hi_ = INT64_MIN;
-        }
+        StartRow(y);
         // The pixels at either end get their share, those between 16 each,
         // through a difference array; the pixels whose counts change are
         // marked.
@@ -104,6 +192,46 @@ public:
 
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
+
+    // Fine row y's pixel row made the current one, the one before drawn.
+    void StartRow(int64_t y)
+    {
+        if (y >> 4 != row_) {
+            if (row_ != kNoRow) Flush();
+            row_ = y >> 4;
+            lo_ = INT64_MAX;
+            hi_ = INT64_MIN;
+        }
+    }
+
+    // The least lane, folded by halves.
+    static int32_t Least(const CLanes& v)
+    {
+        const CHalf8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 b = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 m = a < b ? a : b;
+        const CHalf4 c = __builtin_shufflevector(m, m, 0, 1, 2, 3), d = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+        const CHalf4 n = c < d ? c : d;
+        return std::min(std::min(n[0], n[1]), std::min(n[2], n[3]));
+    }
+
+    // Lanes less base, clamped to 0..32767, in 16 bits.
+    static void Narrow(const CLanes& v, int32_t base, CLanes16& out)
+    {
+        CLanes t = v - base;
+        t = t < 0 ? 0 : t;
+        t = t > 32767 ? 32767 : t;
+        out = __builtin_convertvector(t, CLanes16);
+    }
+
+    // The sum of lanes of at most 16 each.
+    static int32_t Sum(const CLanes16& v)
+    {
+        const CShort8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
+                          __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CShort4 b = __builtin_shufflevector(a, a, 0, 1, 2, 3) + __builtin_shufflevector(a, a, 4, 5, 6, 7);
+        return b[0] + b[1] + b[2] + b[3];
+    }
 
     void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
 
@@ -168,12 +296,16 @@ private:
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
+    int32_t bandLeft_ = 0, bandRight_ = 0;  // none: no bands
     // The counts, in storage kept for the thread's next shape (no shape
     // is counted inside another), so that one no wider than an earlier
     // one allocates nothing.
     struct CCounts {
         std::vector<int32_t> partial, full;
         std::vector<uint64_t> marked;  // a bit per pixel
+        std::vector<CLanes> lanes;
+        std::vector<int64_t> saved;
+        std::vector<int32_t> mirror;
     };
     static CCounts& Counts()
     {
@@ -192,6 +324,16 @@ int32_t RoundClamped(double v)
     return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// Whether some lane of a is right of b's.
+bool OutOfOrder(const CLanes& a, const CLanes& b)
+{
+    const CLanes behind = a > b;
+    const CHalf8 h = __builtin_shufflevector(behind, behind, 0, 1, 2, 3, 4, 5, 6, 7) |
+                     __builtin_shufflevector(behind, behind, 8, 9, 10, 11, 12, 13, 14, 15);
+    const CHalf4 q = __builtin_shufflevector(h, h, 0, 1, 2, 3) | __builtin_shufflevector(h, h, 4, 5, 6, 7);
+    return (q[0] | q[1] | q[2] | q[3]) != 0;
+}
+
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
 struct CFineRows : CVisibleRows {
     explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
@@ -199,6 +341,72 @@ struct CFineRows : CVisibleRows {
     void Span(int64_t y, int64_t xa, int64_t xb) const
     {
         if (Clip(xa, xb)) coverage->AddRun(y, xa, xb);
+    }
+
+    // Fine rows y..y + 15 at once (FillContourRows), when the active
+    // edges' crossings, clipped to the visible columns, stay in order on
+    // all of them; else false, nothing changed. Clipping keeps each
+    // visible centre's winding (a crossing left of the view counts for
+    // all of them, one right of it for none), and in order on every row
+    // the runs pair the same edges on all 16, so each run is one band.
+    bool Band(int64_t y, std::vector<CActiveEdge>& active, bool& ordered) const
+    {
+        CCoverage& c = *coverage;
+        if (!c.Banded()) return false;
+        std::vector<CLanes>& lanes = c.BandLanes();
+        lanes.resize(active.size());
+        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight();
+        // Each edge steps past the band as its lanes are taken; a band out
+        // of order puts the steps back.
+        std::vector<int64_t>& saved = c.BandSaved();
+        saved.resize(2 * active.size());
+        for (size_t i = 0; i < active.size(); ++i) {
+            CCeilSteps& s = active[i].cross;
+            saved[2 * i] = s.c;
+            saved[2 * i + 1] = s.e;
+            CLanes& v = lanes[i];
+            // The crossings move one way over the band, by q or q + 1 a
+            // row, so they stay between c and c + 15 (q + 1): where those
+            // lie within the visible columns, none is clipped.
+            const int64_t far = s.c + 15 * s.q;
+            if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
+                for (int j = 0; j < 16; ++j) {
+                    v[j] = int32_t(s.c - base);
+                    s.Next();
+                }
+            } else {
+                for (int j = 0; j < 16; ++j) {
+                    v[j] = int32_t(std::clamp(s.c - base, left, right));
+                    s.Next();
+                }
+            }
+            // Strictly in order on the band's first and last rows, two
+            // edges are so on all of them: a crossing c = ceil(X) left of
+            // another, even clipped, means X left of the other's, and the
+            // two X are straight lines over the band. Else every lane is
+            // compared.
+            if (i > 0 && !(lanes[i - 1][0] < v[0] && lanes[i - 1][15] < v[15]) && OutOfOrder(lanes[i - 1], v)) {
+                for (size_t k = 0; k <= i; ++k) {
+                    active[k].cross.c = saved[2 * k];
+                    active[k].cross.e = saved[2 * k + 1];
+                }
+                return false;
+            }
+        }
+        // The runs.
+        int64_t winding = 0, previous = INT64_MIN;
+        size_t start = 0;
+        ordered = true;
+        for (size_t i = 0; i < active.size(); ++i) {
+            CActiveEdge& e = active[i];
+            ordered &= previous <= e.cross.c;
+            previous = e.cross.c;
+            const int64_t before = winding;
+            winding += e.dir;
+            if (before == 0) start = i;
+            else if (winding == 0) c.AddBand(y, lanes[start], lanes[i]);
+        }
+        return true;
     }
 };
 
@@ -215,6 +423,7 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
         y1 = std::max<int64_t>(y1, p.y);
     }
     CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    coverage.ReserveBands(contours.points.size());
     FillContourRows(CFineRows(coverage), contours);
     coverage.Finish();
 }
@@ -250,47 +459,114 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
     } else {
         // FillCircle's rows (Shapes.h): row dy holds |dx| <= h for the
-        // largest h with h^2 + dy^2 - r^2 < max(h, |dy|), from its closed
-        // form below r = 2^24 and else stepped from the row before; squares
-        // of at most 2^30 stay within 64 bits. Each pixel row takes its 16
-        // fine rows' h at once: the pixels all of them cover are one full
-        // span, and only the pixels between the narrowest and the widest
-        // fine row are counted.
+        // largest h with h^2 + dy^2 - r^2 < max(h, |dy|); squares of at
+        // most 2^30 stay within 64 bits. Going down, h never shrinks up to
+        // the centre row and never grows past it. On the side rows, those
+        // whose run reaches beyond |dy| (|slope| < 1), the test of w > |dy|
+        // is w (w - 1) < r^2 - dy^2, and h moves by at most one a row; there
+        // it is stepped with that test's difference kept as a running sum,
+        // updated by additions. Towards the top and bottom, where the run
+        // widens fast, h is stepped by the test itself, up to 8 times a row,
+        // and takes its closed form below past that; the first visible row
+        // takes it too, so the work is bounded by the visible rows. Each pixel row
+        // takes its 16 fine rows' h at once: the pixels all of them cover
+        // are one full span, and only the pixels between the narrowest and
+        // the widest fine row are counted.
         const int64_t r = radius, r2 = r * r, x = cx;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
         const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
-        int64_t h = -1;
-        // floor(sqrt(n)) in double is exact for n < 2^52 (a correctly
-        // rounded root below 2^26 never rounds up to the next integer),
-        // which covers 4 r^2 for r < 2^24.
-        const bool exactRoots = r < (int64_t(1) << 24);
-        auto Root = [](int64_t n) { return int64_t(std::sqrt(double(n))); };
+        // floor(sqrt(n)) for n < 2^62: the double's root is within one of
+        // it (n and the root are rounded to 53 bits, the root is below
+        // 2^31), corrected in integers.
+        auto Root = [](int64_t n) {
+            int64_t root = int64_t(std::sqrt(double(n)));
+            while (root * root > n) --root;
+            while ((root + 1) * (root + 1) <= n) ++root;
+            return root;
+        };
+        // h in closed form. With s = r^2 - dy^2: up to |dy| the test is
+        // w^2 <= s + |dy| - 1, beyond it w (w - 1) <= s - 1, that is
+        // (2w - 1)^2 <= 4s - 3; both grow with w, and the first holds
+        // wherever the second does, so h is the larger root where the
+        // second holds at w = |dy| + 1, else the smaller one up to |dy|.
+        auto closed = [&](int64_t ady) {
+            const int64_t s2 = r2 - ady * ady;
+            return ady * ady + ady < s2 ? (Root(4 * s2 - 3) + 1) >> 1 : std::min(Root(s2 + ady - 1), ady);
+        };
+        // h of the row above (-1: none yet), and f while it is stepped.
+        enum { kNone, kAbove, kBelow } state = kNone;
+        int64_t h = -1, f = 0;
+        // Rows dy and -dy hold the same run: where both halves are visible,
+        // the rows above the centre keep their h by |dy| (up to mirrored)
+        // for the rows below it.
+        const int64_t mirrored = yTop <= cy && cy < yBottom ? cy - yTop : -1;
+        int32_t* const mirror = CCoverage::Mirror(mirrored + 1);
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
-            int n = 0;
-            int64_t narrow = INT64_MAX, wide = -1, sum = 0;
-            for (int64_t y = std::max(yTop, 16 * row); y <= std::min(yBottom, 16 * row + 15); ++y) {
-                const int64_t dy = std::abs(y - cy), dy2 = dy * dy;
-                if (exactRoots) {
-                    // With s = r^2 - dy^2: up to |dy| the test is w^2 <= s + |dy| - 1,
-                    // beyond it w (w - 1) <= s - 1, that is (2w - 1)^2 <= 4s - 3;
-                    // both grow with w, and the first holds wherever the
-                    // second does, so h is the larger root where the second
-                    // holds at w = |dy| + 1, else the smaller one up to |dy|.
-                    const int64_t s2 = r2 - dy2;
-                    h = dy2 + dy < s2 ? (Root(4 * s2 - 3) + 1) >> 1 : std::min(Root(s2 + dy - 1), dy);
-                } else {
-                    auto inside = [&](int64_t w) { return w * w + dy2 - r2 < std::max(w, dy); };
-                    if (h < 0) h = int64_t(std::sqrt(double(r2 - dy2)));  // a first guess, made exact below
-                    while (inside(h + 1)) ++h;
-                    while (h > 0 && !inside(h)) --h;
+            const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
+            const int n = int(yb - ya + 1);
+            if (ya > cy && yb - cy <= mirrored) {
+                // All of them below the centre and mirrored: a copy.
+                std::memcpy(&widths, mirror + (ya - cy), sizeof(int32_t) * size_t(n));
+                h = widths[n - 1];
+                state = kNone;
+            } else {
+                for (int64_t y = ya; y <= yb; ++y) {
+                    const int64_t dy = y - cy, ady = std::abs(dy);
+                    if (dy > 0 && ady <= mirrored) {
+                        h = mirror[ady];
+                        state = kNone;
+                    } else if (h > ady && dy <= 0) {
+                        // Above the centre, f = h^2 + h + dy^2 - r^2: h + 1 is
+                        // in while f < 0. From row to row dy^2 falls by
+                        // 2|dy| + 1, and a step up adds 2h (the new h) to f. The
+                        // run of the row above already reaches beyond |dy|, so
+                        // one step up at most; f < 0 after it means it was not
+                        // a side row after all.
+                        if (state == kAbove) f -= 2 * ady + 1;
+                        else f = h * h + h + ady * ady - r2, state = kAbove;
+                        const int64_t up = f < 0;
+                        h += up;
+                        f += -up & (2 * h);
+                        if (f < 0) h = closed(ady), state = kNone;
+                    } else if (h > ady) {
+                        // Below it, f = h^2 - h + dy^2 - r^2: h stays in while
+                        // f < 0. dy^2 grows by 2|dy| - 1, and a step down takes
+                        // 2h (the new h) from f. It is a side row if one step
+                        // leaves h in and still beyond |dy|.
+                        if (state == kBelow) f += 2 * ady - 1;
+                        else f = h * h - h + ady * ady - r2, state = kBelow;
+                        const int64_t down = f >= 0;
+                        h -= down;
+                        f -= -down & (2 * h);
+                        if (f >= 0 || h <= ady) h = closed(ady), state = kNone;
+                    } else if (h >= 0) {
+                        // The test itself (w <= r + 1), in the one direction h
+                        // moves.
+                        state = kNone;
+                        auto inside = [&](int64_t w) { return w * w + ady * ady - r2 < std::max(w, ady); };
+                        int k = 0;
+                        if (dy <= 0) {
+                            while (k < 8 && inside(h + 1)) ++h, ++k;
+                        } else {
+                            while (k < 8 && !inside(h)) --h, ++k;
+                        }
+                        if (k == 8) h = closed(ady);
+                    } else {
+                        h = closed(ady);
+                    }
+                    if (dy <= 0 && ady <= mirrored) mirror[ady] = int32_t(h);
+                    widths[y - ya] = int32_t(h);
                 }
-                widths[n++] = int32_t(h);
-                sum += h;
-                narrow = std::min(narrow, h);
-                wide = std::max(wide, h);
             }
+            // h grows up to the centre row (where it is r) and shrinks past
+            // it, so the narrowest row is at an end, and so is the widest
+            // unless the centre row is among them.
+            int64_t sum = 0;
+            for (int k = 0; k < n; ++k) sum += widths[k];
+            const int64_t narrow = std::min(widths[0], widths[n - 1]);
+            const int64_t wide = ya <= cy && cy <= yb ? r : std::max(widths[0], widths[n - 1]);
             // The pixels wholly covered: every fine row present and each
             // run (cut to the fine columns) holding all 16 columns.
             int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;

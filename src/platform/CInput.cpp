@@ -9,6 +9,8 @@
 #endif
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -21,6 +23,7 @@ static_assert(CInput::kKeyCount == SDL_NUM_SCANCODES);
 static_assert(sizeof(SDL_Scancode) == sizeof(int32_t));
 static_assert(CInput::kPadButtonCount == SDL_CONTROLLER_BUTTON_MAX);
 static_assert(CInput::kPadAxisCount == SDL_CONTROLLER_AXIS_MAX);
+static_assert(CInput::kFingerCount <= 64);  // one word of switch bits
 static_assert(CInput::kTextBytes > SDL_TEXTINPUTEVENT_TEXT_SIZE);
 static_assert(CInput::kCompositionBytes > SDL_TEXTEDITINGEVENT_TEXT_SIZE);
 
@@ -105,6 +108,18 @@ size_t ClipboardLimit()
 bool IsTrigger(int axis)
 {
     return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+}
+
+// A finger's coordinate, a fraction of the window's side, as a window
+// pixel: floor(fraction * side), as SDL2 turns a touch into a mouse
+// position; held within int32_t's range. False for one that is not a
+// finite number.
+bool TouchCoordinate(float fraction, int32_t side, int32_t& pixel)
+{
+    if (!std::isfinite(fraction)) return false;
+    const double p = std::floor(double(fraction) * double(side));
+    pixel = int32_t(std::clamp(p, double(INT32_MIN), double(INT32_MAX)));
+    return true;
 }
 
 }  // namespace
@@ -233,6 +248,43 @@ void CInput::AddDrop(const char* path)
     ++dropCount;
 }
 
+int32_t CInput::FingersHeld() const { return int32_t(std::popcount(fingers.held[0])); }
+
+int CInput::FingerSlot(int64_t device, int64_t finger) const
+{
+    for (int slot = 0; slot < kFingerCount; ++slot)
+        if (fingers.Held(slot) && touches[slot].device == device && touches[slot].finger == finger) return slot;
+    return -1;
+}
+
+void CInput::FingerEvent(const SDL_TouchFingerEvent& event)
+{
+    // A press of the mouse that SDL2 reports as a finger too.
+    if (event.touchId == SDL_MOUSE_TOUCHID) return;
+    int slot = FingerSlot(event.touchId, event.fingerId);
+    if (slot < 0 && event.type == SDL_FINGERDOWN) {
+        for (int free = 0; free < kFingerCount && slot < 0; ++free)
+            if (!fingers.Held(free) && !fingers.Released(free)) slot = free;
+        for (int free = 0; free < kFingerCount && slot < 0; ++free)
+            if (!fingers.Held(free)) slot = free;
+        if (slot < 0) return;
+        touches[slot].device = event.touchId;
+        touches[slot].finger = event.fingerId;
+    }
+    if (slot < 0) return;
+    // On a screen opened without options the window has the buffer's size.
+    const CSize window = screen.scaled ? screen.windowSize : CSize{screen.width, screen.height};
+    int32_t x, y;
+    if (TouchCoordinate(event.x, window.width, x) && TouchCoordinate(event.y, window.height, y)) {
+        const CBufferPoint p = screen.BufferPoint(x, y);
+        touches[slot].x = p.pixel.x;
+        touches[slot].y = p.pixel.y;
+        touches[slot].inside = p.inside;
+    }
+    if (event.type == SDL_FINGERDOWN) fingers.Down(slot);
+    if (event.type == SDL_FINGERUP) fingers.Up(slot);
+}
+
 bool CInput::OpenGamepads()
 {
     if (padsOpen) return true;
@@ -285,8 +337,12 @@ void CInput::AddPad(int32_t deviceIndex)
     free->controller = controller;
     free->id = id;
     free->added = true;
+}
+
+void CInput::ReadAxes(Pad& pad)
+{
     for (int axis = 0; axis < kPadAxisCount; ++axis)
-        free->axes[axis] = sdl.GameControllerGetAxis(controller, SDL_GameControllerAxis(axis));
+        pad.axes[axis] = sdl.GameControllerGetAxis(pad.controller, SDL_GameControllerAxis(axis));
 }
 
 void CInput::RemovePad(int32_t id)
@@ -373,6 +429,7 @@ void CInput::Update()
     dropBytes = 0;
     keys.Begin();
     buttons.Begin();
+    fingers.Begin();
     for (Pad& pad : pads) {
         pad.added = false;
         pad.removed = false;
@@ -385,6 +442,7 @@ void CInput::Update()
             quit = true;
             break;
         case SDL_MOUSEBUTTONDOWN: {
+            mouseFromTouch = event.button.which == SDL_TOUCH_MOUSEID;
             const uint8_t bit = ButtonBit(event.button.button);
             buttonsPressed |= bit;
             buttonsHeld |= bit;
@@ -393,6 +451,7 @@ void CInput::Update()
             break;
         }
         case SDL_MOUSEBUTTONUP: {
+            mouseFromTouch = event.button.which == SDL_TOUCH_MOUSEID;
             const uint8_t bit = ButtonBit(event.button.button);
             buttonsReleased |= bit;
             buttonsHeld &= uint8_t(~bit);
@@ -400,10 +459,16 @@ void CInput::Update()
             break;
         }
         case SDL_MOUSEMOTION:
+            mouseFromTouch = event.motion.which == SDL_TOUCH_MOUSEID;
             // Once a press was seen in this call, the position stays where it happened.
             if (buttonsPressed == 0) RecordPosition(event.motion.x, event.motion.y);
             mouseMoveX = SaturatedSum(mouseMoveX, event.motion.xrel);
             mouseMoveY = SaturatedSum(mouseMoveY, event.motion.yrel);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            FingerEvent(event.tfinger);
             break;
         case SDL_MOUSEWHEEL: {
             const int32_t sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -451,11 +516,6 @@ void CInput::Update()
                 pads[slot].buttons.Up(event.cbutton.button);
             break;
         }
-        case SDL_CONTROLLERAXISMOTION: {
-            const int slot = PadSlot(event.caxis.which);
-            if (slot >= 0 && event.caxis.axis < kPadAxisCount) pads[slot].axes[event.caxis.axis] = event.caxis.value;
-            break;
-        }
         case SDL_KEYDOWN:
             if (event.key.repeat == 0) keys.Down(ScancodeOf(event));
             break;
@@ -480,4 +540,6 @@ void CInput::Update()
             break;
         }
     }
+    for (Pad& pad : pads)
+        if (pad.controller != nullptr) ReadAxes(pad);
 }

@@ -5,13 +5,14 @@
 #include <string_view>
 
 struct _SDL_GameController;  // SDL2's game controller, opaque here
+struct SDL_TouchFingerEvent;
 
-// Keyboard, mouse, gamepad, typed text, dropped files and quit state,
-// updated once per frame from SDL2's event queue. Fields are plain members
-// for anyone to read; only Update writes them.
+// Keyboard, mouse, touch screen, gamepad, typed text, dropped files and
+// quit state, updated once per frame from SDL2's event queue. Fields are
+// plain members for anyone to read; only Update writes them.
 //
-// Keys, mouse buttons and gamepad buttons can also be asked one at a time.
-// For each the same three answers hold:
+// Keys, mouse buttons, fingers and gamepad buttons can also be asked one
+// at a time. For each the same three answers hold:
 //   Held      down now; carries over from one Update to the next;
 //   Pressed   went down during the latest Update;
 //   Released  came up during the latest Update.
@@ -193,13 +194,20 @@ public:
     bool PadRemoved(int slot) const;  // unplugged during the latest Update
     // Buttons, as keys. A pad unplugged while a button is held reports
     // that button released in that Update and held no longer; its axes
-    // read 0. A pad plugged in starts with every button up and the axes
-    // SDL2 reports at opening.
+    // read 0. A pad plugged in starts with every button up and its axes
+    // as SDL2 holds them at the end of that Update.
     bool PadHeld(int slot, int button) const;
     bool PadPressed(int slot, int button) const;
     bool PadReleased(int slot, int button) const;
     // An axis as SDL2 reports it: sticks -32768 .. 32767 (x to the right,
-    // y downwards), triggers 0 .. 32767 (released .. fully pulled).
+    // y downwards), triggers 0 .. 32767 (released .. fully pulled). Each
+    // Update ends by reading every connected pad's axes from SDL2's state
+    // (SDL_GameControllerGetAxis); SDL2's axis events are not followed.
+    // They can miss a move the state has: SDL2 takes the first value an
+    // axis reports after opening as its resting value and sends no event
+    // for it until a later value differs by more than 1/80 of the range,
+    // and its web backend reports no values at opening, so there a
+    // stick's first move after the pad appears would be lost.
     int32_t PadAxisRaw(int slot, int axis) const;
     // An axis from -1 to 1 (sticks) or 0 to 1 (triggers), each axis on its
     // own, with the dead zone cut out: a raw value v whose magnitude m
@@ -212,17 +220,63 @@ public:
     // last. False when the slot is empty or the pad has no rumble.
     bool PadRumble(int slot, uint16_t low, uint16_t high, uint32_t ms) const;
 
+    // Fingers on a touch screen (SDL_FINGERDOWN, SDL_FINGERMOTION,
+    // SDL_FINGERUP), up to kFingerCount at once, each in a slot from 0 to
+    // kFingerCount - 1. A finger coming down takes the lowest free slot
+    // whose finger did not come up during this Update (else the lowest
+    // free slot) and keeps it until it comes up; a finger that finds every
+    // slot taken is ignored until it comes up. A finger is known by its
+    // device and finger ids together. Held, pressed and released by slot
+    // answer as keys do; a finger-up or motion of a finger not held is
+    // ignored, and a finger-down of one already held presses its slot
+    // again.
+    static constexpr int kFingerCount = 10;
+    bool FingerHeld(int slot) const { return fingers.Held(slot); }
+    bool FingerPressed(int slot) const { return fingers.Pressed(slot); }
+    bool FingerReleased(int slot) const { return fingers.Released(slot); }
+    int32_t FingersHeld() const;  // how many slots are held now
+    // The latest position of the slot's finger (for one that came up,
+    // where it came up), carried over until another finger takes the slot;
+    // 0, 0 and inside for a slot never used or outside the range. SDL2
+    // gives it as a fraction of the window's size; it is mapped as the
+    // mouse's (mouseX above): buffer pixels on a screen opened with window
+    // options, clamped, inside false over a bar or off the window;
+    // otherwise window pixels, unclamped, always inside. A coordinate that
+    // is not a finite number leaves the position as it was.
+    int32_t FingerX(int slot) const { return unsigned(slot) < unsigned(kFingerCount) ? touches[slot].x : 0; }
+    int32_t FingerY(int slot) const { return unsigned(slot) < unsigned(kFingerCount) ? touches[slot].y : 0; }
+    bool FingerInside(int slot) const
+    {
+        return unsigned(slot) >= unsigned(kFingerCount) || touches[slot].inside;
+    }
+
+    // Touches and the mouse. By default SDL2 also reports a finger that
+    // comes down while no other finger is the mouse as the mouse (its moves
+    // as motion, itself as the left button), with SDL_TOUCH_MOUSEID as the
+    // event's mouse id. CInput takes those events as the mouse's, so a
+    // program that reads only the mouse plays with one finger;
+    // mouseFromTouch tells whether the latest mouse button or motion event
+    // came from a touch (carried over between updates), so a program that
+    // reads the fingers as well skips the mouse while it is set and gets
+    // no tap twice. The other way round, a program that sets
+    // SDL_HINT_MOUSE_TOUCH_EVENTS has SDL2 report each mouse press as a
+    // finger as well (device id SDL_MOUSE_TOUCHID): those finger events are
+    // dropped, since the mouse reports that press already. CInput sets no
+    // SDL2 hint.
+    bool mouseFromTouch = false;
+
     // Takes every pending event. Quit sets quit; left/right presses and
     // releases update the masks; a press of any button records its
     // position; motion records its position only until the first
     // left/right press of this call, and adds its relative move. Key,
-    // button and gamepad events update the states asked for above; window
-    // events set the three window flags; wheel, text, composition and drop
+    // button, finger and gamepad button events update the states asked
+    // for above; window events set the three window flags; wheel, text, composition and drop
     // events fill the fields above. The paths of SDL_DROPFILE and
     // SDL_DROPTEXT events and the text of SDL_TEXTEDITING_EXT events are
     // given back to SDL2. Everything else is dropped. No SDL2 call but
     // SDL_PollEvent is made unless an event asks for one (a pad plugged in
-    // or out, a dropped path, a long composition).
+    // or out, a dropped path, a long composition), except for the reading
+    // of each connected pad's axes.
     void Update();
 
 private:
@@ -260,6 +314,16 @@ private:
         Switches<kPadButtonCount> buttons;
     };
 
+    // Where a slot's finger is; the ids only while the slot is held.
+    struct Touch {
+        int64_t device = 0;  // SDL2's touch device id
+        int64_t finger = 0;  // SDL2's finger id
+        int32_t x = 0, y = 0;
+        bool inside = true;
+    };
+
+    Switches<kFingerCount> fingers;
+    Touch touches[kFingerCount];
     Switches<kKeyCount> keys;
     Switches<kButtonCount> buttons;
     Pad pads[kPadCount];
@@ -270,10 +334,15 @@ private:
 
     // Stores a mouse event's window position as the screen maps it.
     void RecordPosition(int32_t x, int32_t y);
+    // A finger event: down, motion or up.
+    void FingerEvent(const SDL_TouchFingerEvent& event);
+    // The held slot of this device's finger, or -1.
+    int FingerSlot(int64_t device, int64_t finger) const;
     // The slot holding the pad with this instance id, or -1.
     int PadSlot(int32_t id) const;
     const Pad* ConnectedPad(int slot) const;
     void AddPad(int32_t deviceIndex);
+    void ReadAxes(Pad& pad);
     void RemovePad(int32_t id);
     void AddText(const char* bytes, int32_t capacity);
     void SetComposition(std::string_view edit, int32_t start, int32_t length);

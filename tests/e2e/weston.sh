@@ -92,7 +92,16 @@ w__output_settled() {
   W_OUTPUT=$(x_windows "Weston Compositor - screen0")
   [[ -n $W_OUTPUT ]]
 }
-w__background() { [[ $(w_pixel 0 0) == "$W_BACKGROUND" ]]; }
+# Weston's X11 backend moves its pointer by the X pointer's motion, from
+# wherever its own pointer starts (its cursor may hide the pixel looked at),
+# held inside the output: it is placed exactly only where it enters the
+# window, and the output fills the screen, so it never does. A move to the
+# top-left corner, then one as wide and high as the output, leaves both
+# pointers in the bottom-right corner, and from there they move together.
+w__background() {
+  xdotool mousemove 0 0 mousemove $((W_WIDTH - 1)) $((W_HEIGHT - 1))
+  [[ $(w_pixel 0 0) == "$W_BACKGROUND" ]]
+}
 
 # The environment of a Wayland client of that Weston, with DISPLAY unset:
 # SDL2's video driver is $W_DRIVER, or SDL2's own choice if that is empty.

@@ -307,7 +307,10 @@ void SDL_GameControllerClose(SDL_GameController* gamecontroller)
 Sint16 SDL_GameControllerGetAxis(SDL_GameController* gamecontroller, SDL_GameControllerAxis axis)
 {
     Record("SDL_GameControllerGetAxis", {Addr(gamecontroller), int64_t(axis)});
-    return unsigned(axis) < unsigned(SDL_CONTROLLER_AXIS_MAX) ? fake::state().padAxes[axis] : 0;
+    for (int i = 0; i < 16; ++i)
+        if (gamecontroller == fake::FakeController(i))
+            return unsigned(axis) < unsigned(SDL_CONTROLLER_AXIS_MAX) ? fake::state().padAxes[i][axis] : 0;
+    return 0;
 }
 
 int SDL_GameControllerRumble(SDL_GameController* gamecontroller, Uint16 low_frequency_rumble,

@@ -60,12 +60,12 @@ struct State {
     std::function<void(const Call&)> onCall;
     // Gamepads: device index i is the pad with instance id padIds[i] (any
     // other index answers -1); SDL_GameControllerOpen(i) hands out
-    // FakeController(i), null when failing names it. Every controller's
-    // axes read padAxes. SDL_InitSubSystem, SDL_SetRelativeMouseMode,
+    // FakeController(i), null when failing names it. FakeController(i)'s
+    // axes read padAxes[i]. SDL_InitSubSystem, SDL_SetRelativeMouseMode,
     // SDL_SetClipboardText and SDL_GameControllerRumble return -1 when
     // failing names them, else 0.
     std::vector<int32_t> padIds;
-    int16_t padAxes[SDL_CONTROLLER_AXIS_MAX] = {};
+    int16_t padAxes[16][SDL_CONTROLLER_AXIS_MAX] = {};
     // The clipboard's text: SDL_GetClipboardText hands out a copy from
     // Allocate, SDL_SetClipboardText replaces it.
     std::string clipboard;

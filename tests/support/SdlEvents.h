@@ -153,6 +153,22 @@ inline SDL_Event PadAxisEvent(int32_t id, uint8_t axis, int16_t value)
     return e;
 }
 
+// A finger going down, moving or coming up (SDL_FINGERDOWN, SDL_FINGERMOTION,
+// SDL_FINGERUP) on touch device `device`, at (x, y) as fractions of the
+// window's width and height.
+inline SDL_Event FingerEvent(uint32_t type, int64_t device, int64_t finger, float x, float y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    return e;
+}
+
 inline SDL_Event OtherEvent(uint32_t type)
 {
     SDL_Event e;

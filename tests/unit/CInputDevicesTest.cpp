@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -84,45 +85,60 @@ void SixPads()
     fake::state().padIds = {100, 101, 102, 103, 104, 105};
 }
 
+// A pad's axis moving in SDL2's state: device index, axis, value.
+struct Move {
+    int device, axis;
+    int16_t value;
+};
+
 struct PadStep {
     const char* label;
+    std::vector<Move> moves;  // made in the stand-in's state before the Update
     std::vector<SDL_Event> events;
     std::vector<Slot> slots;  // slots 0 .. 3
-    Names calls;              // SDL2 calls other than SDL_PollEvent, in order
+    Names calls;              // SDL2 calls other than SDL_PollEvent and SDL_GameControllerGetAxis, in order
+    std::vector<int> read;    // the device indices whose axes the Update reads at its end, in slot order
 };
 
 TEST(CInputPads, PlugInAndOutKeepsEachPadInItsSlotAndReleasesWhatItHeld)
 {
     const Slot kFree;
-    const Names kOpen0 = {"SDL_JoystickGetDeviceInstanceID", "SDL_GameControllerOpen"};
-    Names opened = kOpen0;
-    opened.insert(opened.end(), CInput::kPadAxisCount, "SDL_GameControllerGetAxis");
+    const Names opened = {"SDL_JoystickGetDeviceInstanceID", "SDL_GameControllerOpen"};
     const Names kAddTwo = [&] {
         Names n = opened;
         n.insert(n.end(), opened.begin(), opened.end());
         return n;
     }();
     const PadStep steps[] = {
-        {"two pads plugged in, the axes read at opening",
+        {"two pads plugged in, their axes read in that Update",
+         {},
          {Plug(0), Plug(1)},
          {{true, true, false, {}, {{kTriggerL, 5}}}, {true, true, false, {}, {{kTriggerL, 5}}}, kFree, kFree},
-         kAddTwo},
-        {"a pad announced again is not opened again; buttons and axes by instance id",
-         {Plug(0), PadDown(100, kA), PadDown(101, kB), Axis(100, kLeftX, -32768), Axis(101, kRightY, 77)},
+         kAddTwo,
+         {0, 1}},
+        {"a pad announced again is not opened again; buttons by instance id, axes from each pad's state",
+         {{0, kLeftX, -32768}, {1, kRightY, 77}},
+         {Plug(0), PadDown(100, kA), PadDown(101, kB)},
          {{true, false, false, {{kA, true, true, false}}, {{kLeftX, -32768}, {kTriggerL, 5}}},
           {true, false, false, {{kB, true, true, false}}, {{kRightY, 77}, {kTriggerL, 5}}}, kFree, kFree},
-         {"SDL_JoystickGetDeviceInstanceID"}},
+         {"SDL_JoystickGetDeviceInstanceID"},
+         {0, 1}},
         {"unplugged while A is held: released, held no longer, axes 0; the other pad keeps its slot",
+         {},
          {Unplug(100)},
          {{false, false, true, {{kA, false, false, true}}, {}},
           {true, false, false, {{kB, true, false, false}}, {{kRightY, 77}, {kTriggerL, 5}}}, kFree, kFree},
-         {"SDL_GameControllerClose"}},
+         {"SDL_GameControllerClose"},
+         {1}},
         {"the next pad takes the lowest free slot, every button up",
+         {},
          {Plug(2), PadDown(102, kStart), PadUp(101, kB)},
          {{true, true, false, {{kStart, true, true, false}}, {{kTriggerL, 5}}},
           {true, false, false, {{kB, false, false, true}}, {{kRightY, 77}, {kTriggerL, 5}}}, kFree, kFree},
-         opened},
+         opened,
+         {2, 1}},
         {"a fifth pad finds every slot taken and is not opened",
+         {},
          {Plug(3), Plug(4), Plug(5), PadDown(105, kA)},
          {{true, false, false, {{kStart, true, false, false}}, {{kTriggerL, 5}}},
           {true, false, false, {}, {{kRightY, 77}, {kTriggerL, 5}}},
@@ -131,40 +147,62 @@ TEST(CInputPads, PlugInAndOutKeepsEachPadInItsSlotAndReleasesWhatItHeld)
              Names n = kAddTwo;
              n.push_back("SDL_JoystickGetDeviceInstanceID");
              return n;
-         }()},
-        {"events of unknown pads, buttons and axes out of range, unknown devices change nothing",
-         {PadDown(105, kA), PadDown(999, kA), Unplug(105), Unplug(-1), Plug(6), Plug(-3),
+         }(),
+         {2, 1, 3, 4}},
+        {"events of unknown pads, buttons out of range, unknown devices and axis events change nothing",
+         {},
+         {Axis(101, kRightY, -5), Axis(102, kLeftX, 9), PadDown(105, kA), PadDown(999, kA), Unplug(105), Unplug(-1), Plug(6), Plug(-3),
           PadDown(103, CInput::kPadButtonCount), PadDown(103, 255), Axis(103, CInput::kPadAxisCount, 9),
           Axis(103, 255, 9)},
          {{true, false, false, {{kStart, true, false, false}}, {{kTriggerL, 5}}},
           {true, false, false, {}, {{kRightY, 77}, {kTriggerL, 5}}},
           {true, false, false, {}, {{kTriggerL, 5}}}, {true, false, false, {}, {{kTriggerL, 5}}}},
-         {"SDL_JoystickGetDeviceInstanceID", "SDL_JoystickGetDeviceInstanceID"}},
-        {"unplugged and another plugged in within one Update: the slot answers both",
+         {"SDL_JoystickGetDeviceInstanceID", "SDL_JoystickGetDeviceInstanceID"},
+         {2, 1, 3, 4}},
+        {"unplugged and another plugged in within one Update: the slot answers both, the new pad's axes",
+         {{5, kLeftX, 1234}},
          {PadDown(101, kA), PadDown(101, kLastButton), PadUp(101, kA), Unplug(101), Plug(5)},
          {{true, false, false, {{kStart, true, false, false}}, {{kTriggerL, 5}}},
-          {true, true, true, {{kA, false, true, true}, {kLastButton, false, true, true}}, {{kTriggerL, 5}}},
+          {true, true, true, {{kA, false, true, true}, {kLastButton, false, true, true}}, {{kLeftX, 1234}, {kTriggerL, 5}}},
           {true, false, false, {}, {{kTriggerL, 5}}}, {true, false, false, {}, {{kTriggerL, 5}}}},
          [&] {
              Names n = {"SDL_GameControllerClose"};
              n.insert(n.end(), opened.begin(), opened.end());
              return n;
-         }()},
+         }(),
+         {2, 5, 3, 4}},
     };
     SixPads();
-    fake::state().padAxes[kTriggerL] = 5;
+    for (auto& axes : fake::state().padAxes) axes[kTriggerL] = 5;
     CInput in;
     ASSERT_TRUE(in.OpenGamepads());
     EXPECT_EQ(fake::Names(), Names{"SDL_InitSubSystem"});
     EXPECT_EQ(fake::CallsTo("SDL_InitSubSystem")[0].args, std::vector<int64_t>{SDL_INIT_GAMECONTROLLER});
     for (const PadStep& s : steps) {
         SCOPED_TRACE(s.label);
+        for (const Move& m : s.moves) fake::state().padAxes[m.device][m.axis] = m.value;
         UpdateWith(in, s.events);
         for (int slot = 0; slot < CInput::kPadCount; ++slot) ExpectSlot(in, slot, s.slots[size_t(slot)]);
         Names calls;
         for (const std::string& n : fake::Names())
-            if (n != "SDL_PollEvent") calls.push_back(n);
+            if (n != "SDL_PollEvent" && n != "SDL_GameControllerGetAxis") calls.push_back(n);
         EXPECT_EQ(calls, s.calls);
+        // The axes are read last, every axis of each connected pad.
+        std::vector<int64_t> read;
+        for (const int device : s.read)
+            for (int axis = 0; axis < CInput::kPadAxisCount; ++axis) {
+                read.push_back(int64_t(reinterpret_cast<intptr_t>(fake::FakeController(device))));
+                read.push_back(axis);
+            }
+        std::vector<int64_t> got;
+        for (const fake::Call& c : fake::CallsTo("SDL_GameControllerGetAxis"))
+            got.insert(got.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(got, read);
+        const Names all = fake::Names();
+        const ptrdiff_t reads = ptrdiff_t(s.read.size()) * CInput::kPadAxisCount;
+        ASSERT_GE(ptrdiff_t(all.size()), reads);
+        EXPECT_TRUE(std::all_of(all.end() - reads, all.end(),
+                                [](const std::string& n) { return n == "SDL_GameControllerGetAxis"; }));
     }
     // Device index 0 went into slot 0, and closing hands back its controller.
     fake::state().calls.clear();
@@ -244,7 +282,8 @@ TEST(CInputPads, AxesReadFromMinusOneToOneWithTheDeadZoneCutOut)
     for (const AxisCase& c : cases) {
         SCOPED_TRACE("axis " + std::to_string(c.axis) + " raw " + std::to_string(c.raw) + " dead zone " +
                      std::to_string(c.deadZone));
-        UpdateWith(in, {Axis(100, uint8_t(c.axis), c.raw)});
+        fake::state().padAxes[0][c.axis] = c.raw;
+        UpdateWith(in, {});
         in.padDeadZone = c.deadZone;
         EXPECT_EQ(in.PadAxis(0, c.axis), c.expected);
     }

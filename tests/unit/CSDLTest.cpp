@@ -295,7 +295,7 @@ std::vector<PassCase> PassCases()
          "SDL_GameControllerClose", {Addr(fake::FakeController(2))}, {}},
         {"GameControllerGetAxis",
          [] {
-             fake::state().padAxes[SDL_CONTROLLER_AXIS_RIGHTY] = -32768;
+             fake::state().padAxes[0][SDL_CONTROLLER_AXIS_RIGHTY] = -32768;
              return int64_t(sdl.GameControllerGetAxis(fake::FakeController(0), SDL_CONTROLLER_AXIS_RIGHTY));
          },
          "SDL_GameControllerGetAxis", {Addr(fake::FakeController(0)), SDL_CONTROLLER_AXIS_RIGHTY}, -32768},

@@ -107,8 +107,9 @@ TEST(ShapesAllocation, PolygonsReuseTheirTablesOnEachThread)
 }
 
 // Anti-aliased shapes and strokes keep their counts, outlines and edge
-// tables per thread too: after a wider shape and a longer, wider stroke
-// with round joins, smaller ones (and the aliased strokes) use no heap.
+// tables per thread too: after a wider shape, a taller disc and a longer,
+// wider stroke with round joins, smaller ones (and the aliased strokes)
+// use no heap.
 TEST(ShapesAllocation, SmoothShapesAndStrokesReuseTheirTables)
 {
     CImage image{64, 48, std::vector<CColor>(64 * 48)};
@@ -119,6 +120,7 @@ TEST(ShapesAllocation, SmoothShapesAndStrokesReuseTheirTables)
     for (int32_t i = 0; i < 60; ++i) longLine.push_back({(i % 7) * 150, i * 13 + (i % 3) * 40});
     const CStroke broad{160, LineCap::Round, LineJoin::Round, 4.0};
     FillPolygonSmooth(view, wide, color);
+    FillCircleSmooth(view, 500, 400, 600, color);
     DrawPolylineSmooth(view, longLine, broad, color);
     DrawThickPolyline(view, std::vector<CPoint>(longLine.begin(), longLine.end()), {10, LineCap::Round, LineJoin::Round, 4.0}, color);
     const std::vector<CPoint> star = Star(20, 30 * 16, 20 * 16, 15 * 16, false);

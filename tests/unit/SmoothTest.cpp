@@ -1,6 +1,7 @@
 // Anti-aliased shapes: each checked literally as its aliased fill drawn at
 // 16 times the resolution and reduced by a box filter, on random polygons,
-// triangles, discs and ellipses with every blend mode and clip; thick lines
+// triangles, discs and ellipses with every blend mode and clip, and discs
+// of every small radius; thick lines
 // as the polygons of their stated corners; the rounding to sixteenths;
 // extreme arguments; a golden picture.
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -138,6 +140,39 @@ TEST(Smooth, EveryShapeIsItsFineFillReducedByABoxFilter)
     for (const int k : partial) EXPECT_GT(k, 6);
 }
 
+// Discs of every radius up to 15 pixels at centres across the fine
+// pixel, whole and cut by clips whose first row falls on each kind of row
+// (the top, the sides, below the centre), against the reduced fine fill:
+// the rows' half-widths are stepped from row to row, and a step taken
+// wrong at one radius shows nowhere else.
+TEST(Smooth, DiscsOfEveryRadiusMatchTheirFineFill)
+{
+    const CPoint offsets[] = {{0, 0}, {7, 8}, {8, 7}, {15, 15}, {3, 12}, {12, 1}};
+    const CColor color(255, 128, 0, 255);
+    for (int32_t r = 0; r <= 240; ++r) {
+        const int32_t side = r / 8 + 4;  // pixels: the disc and a margin
+        const CRect clips[] = {{0, 0, side, side},
+                               {0, 2 + side / 14, side, side},
+                               {0, side * 3 / 10, side, side},
+                               {0, side / 2, side, side / 2 + 3},
+                               {side / 6, side / 2 + 1, side * 5 / 6, side / 2 + 2}};
+        std::vector<CColor> before(size_t(side * side));
+        for (int32_t i = 0; i < side * side; ++i) before[size_t(i)] = Painted(i);
+        for (const CPoint o : offsets)
+            for (const CRect& clip : clips) {
+                const int32_t cx = 16 * (side / 2) + o.x, cy = 16 * (side / 2) + o.y;
+                std::vector<CColor> got = before;
+                CView view(got.data(), side, side);
+                view.clip = clip;
+                FillCircleSmooth(view, cx, cy, r, color, BlendMode::Alpha);
+                const std::vector<CColor> want =
+                    ReducedReference(before, side, side, clip, color, BlendMode::Alpha,
+                                     [&](const CView& v) { FillCircle(v, cx, cy, r, CColor(0xFFFFFFFFu)); });
+                ASSERT_EQ(got, want) << "radius " << r << " centre " << cx << ", " << cy << " clip " << clip.y0;
+            }
+    }
+}
+
 // DrawLineSmooth is the polygon of the corners its header states.
 TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
 {
@@ -173,6 +208,77 @@ TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
     DrawLineSmooth(CView(none), 30, 30, 30, 30, {.width = 16, .cap = LineCap::Square}, color);
     DrawLineSmooth(CView(none), 30, 30, 90, 30, {.width = 0, .cap = LineCap::Square}, color);
     EXPECT_EQ(none.pixels, untouched.pixels);
+}
+
+// Larger polygons and strokes on a wider picture, where whole pixel rows
+// hold no corner: tangles of many edges whose crossings swap order inside
+// a pixel row, star polygons, polygons with horizontal edges and corners on
+// whole pixel rows, slivers, long strokes, each on a whole or clipped view,
+// against the fine fill reduced.
+TEST(Smooth, LargePolygonsAndStrokesAreTheirFineFillReduced)
+{
+    constexpr int32_t w = 40, h = 28;
+    const CRect clips[] = {{0, 0, w, h}, {3, 5, 31, 20}, {-9, 7, 13, 40}, {17, -3, 60, 9}};
+    const BlendMode modes[] = {BlendMode::Replace, BlendMode::Alpha};
+    std::mt19937 rng(33);
+    std::uniform_int_distribution<int32_t> fx(-60, 16 * w + 60), fy(-60, 16 * h + 60);
+    std::vector<CColor> before(size_t(w * h));
+    for (int32_t i = 0; i < w * h; ++i) before[size_t(i)] = Painted(i);
+    int drawn[6] = {};
+    for (int n = 0; n < 240; ++n) {
+        const int kind = n % 6;
+        std::vector<CPoint> points;
+        switch (kind) {
+        case 0:  // a tangle
+            points.resize(std::uniform_int_distribution<size_t>(8, 40)(rng));
+            for (CPoint& p : points) p = {fx(rng), fy(rng)};
+            break;
+        case 1: {  // a star polygon {m / k}, about a random centre
+            const int m = std::uniform_int_distribution<int>(5, 17)(rng), k = std::uniform_int_distribution<int>(1, (m - 1) / 2)(rng);
+            const double r = std::uniform_real_distribution<double>(40, 300)(rng), cx = fx(rng), cy = fy(rng);
+            for (int i = 0; i < m; ++i) {
+                const double a = 2 * 3.14159265358979 * i * k / m + 0.1 * n;
+                points.push_back({int32_t(cx + r * std::cos(a)), int32_t(cy + r * std::sin(a))});
+            }
+            break;
+        }
+        case 2:  // corners on whole pixel rows, with horizontal edges
+            points.resize(std::uniform_int_distribution<size_t>(4, 16)(rng));
+            for (size_t i = 0; i < points.size(); ++i) {
+                const int32_t y = 16 * std::uniform_int_distribution<int32_t>(-2, h + 2)(rng);
+                points[i] = {fx(rng), i % 2 == 1 ? points[i - 1].y : y};
+            }
+            break;
+        case 3: {  // a sliver across the picture
+            const int32_t x = fx(rng), y = fy(rng), dx = fx(rng) - x, dy = fy(rng) - y;
+            const int32_t t = std::uniform_int_distribution<int32_t>(1, 24)(rng);
+            points = {{x, y}, {x + dx, y + dy}, {x + dx + t, y + dy + t / 2}, {x + t / 3, y + t}};
+            break;
+        }
+        default:  // a long polyline, stroked
+            points.resize(std::uniform_int_distribution<size_t>(6, 30)(rng));
+            for (CPoint& p : points) p = {fx(rng), fy(rng)};
+        }
+        const LineJoin joins[] = {LineJoin::Miter, LineJoin::Bevel, LineJoin::Round};
+        const CStroke stroke{std::uniform_int_distribution<int32_t>(4, 90)(rng), LineCap::Round, Pick(joins, rng), 4.0};
+        const bool stroked = kind >= 4;
+        const CColor color = n % 2 ? CColor(255, 128, 0, 255) : CColor(20, 200, 90, 128);
+        const BlendMode mode = Pick(modes, rng);
+        const CRect clip = Pick(clips, rng);
+
+        std::vector<CColor> got = before;
+        CView view(got.data(), w, h);
+        view.clip = clip;
+        if (stroked) DrawPolylineSmooth(view, points, stroke, color, mode);
+        else FillPolygonSmooth(view, points, color, mode);
+        const std::vector<CColor> want = ReducedReference(before, w, h, clip, color, mode, [&](const CView& v) {
+            if (stroked) DrawThickPolyline(v, points, stroke, CColor(0xFFFFFFFFu));
+            else FillPolygon(v, points, CColor(0xFFFFFFFFu));
+        });
+        ASSERT_EQ(got, want) << "case " << n << " kind " << kind;
+        drawn[kind] += got != before;
+    }
+    for (const int k : drawn) EXPECT_GT(k, 20);  // most cases draw something
 }
 
 TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)

@@ -276,19 +276,18 @@ async function checkBreakout(page) {
 
 // Breakout with a gamepad, through a stand-in for the browser's gamepad
 // interface (fakeGamepads below): plugged in at rest, Start pauses and
-// resumes, the left stick drives the paddle to the right wall, unplugged.
+// resumes, the left stick's first move drives the paddle to the right
+// wall, unplugged.
 async function checkBreakoutGamepad(page) {
   await statusIs(page, 'Running.');
   await frames(page, 3);
   const buttons = (...down) => Array.from({ length: 17 }, (_, i) => (down.includes(i) ? 1 : 0));
   const pad = (down, axes) => page.evaluate((b, a) => window.lumorbPad(b, a), down, axes);
   const kA = 0, kStart = 9;
-  // The pad comes in centred; SDL2 takes the first value that differs
-  // from it as the stick's rest and reports no move for it, so the stick
-  // is nudged once first (well within the dead zone).
+  // The pad comes in centred, and the stick's first move (full right
+  // below) is its first change: SDL2 sends no event for it, and CInput
+  // reads it from SDL2's state.
   await pad(buttons(), [0, 0, 0, 0]);
-  await frames(page, 4);
-  await pad(buttons(), [0.01, 0, 0, 0]);
   await frames(page, 4);
   const before = await canvasPixels(page);
   const scale = before.width / 320;
@@ -319,6 +318,81 @@ async function checkBreakoutGamepad(page) {
   await frames(page, 4);
   await escapeEnds(page);
   return 'plugged in, Start pauses, the stick moves the paddle, unplugged';
+}
+
+// Breakout on a touch screen: a tap on the score line pauses (the overlay
+// dims the field as P does) and another resumes; a finger held at the
+// right edge steers the paddle to the right wall (its first touch also
+// launches the ball, which is far above the paddle by then).
+async function checkBreakoutTouch(page) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const at = await bufferPoint(page, { width: 320, height: 240 });
+  const touch = await touchScreen(page);
+  const tap = async (id, x, y) => {
+    await touch('touchStart', [{ id, ...at(x, y) }]);
+    await frames(page, 2);
+    await touch('touchEnd', [{ id, ...at(x, y) }]);
+    await frames(page, 4);
+  };
+  const before = await canvasPixels(page);
+  const scale = before.width / 320;
+  await tap(1, 160, 4);
+  const paused = await canvasPixels(page);
+  const dim = (rgb) => [16, 8, 0].reduce((sum, shift) => sum | (Math.round(((rgb >> shift) & 255) * 95 / 255) << shift), 0);
+  for (const y of [30, 120, 200]) expectPixel(paused, 0, y * scale, dim(pixelAt(before, 0, y * scale)), 'dimmed by a tap on the score');
+  await tap(2, 160, 4);
+  const resumed = await canvasPixels(page);
+  for (const y of [30, 120, 200]) expectPixel(resumed, 0, y * scale, pixelAt(before, 0, y * scale), 'resumed by a second tap');
+  // 140 pixels at 2.4 a 10 ms step take 0.6 s.
+  await touch('touchStart', [{ id: 3, ...at(319, 150) }]);
+  await new Promise((resolve) => setTimeout(resolve, 900));
+  await touch('touchEnd', [{ id: 3, ...at(319, 150) }]);
+  await frames(page, 4);
+  const after = await canvasPixels(page);
+  for (let x = 0; x < 40; x += 3) {
+    expectPixel(after, (280 + x) * scale, 226 * scale, pixelAt(before, (140 + x) * scale, 226 * scale), 'the paddle at the wall');
+  }
+  expectPixel(after, 150 * scale, 226 * scale, pixelAt(before, 0, 226 * scale), 'where the paddle was');
+  await escapeEnds(page);
+  return 'a tap on the score pauses and another resumes; a held finger steers the paddle to the wall';
+}
+
+// Rocks on a touch screen: a tap on the score line pauses (the picture
+// dims) and another resumes; a tap on the field fires (a shot's yellow
+// appears, none before).
+async function checkRocksTouch(page) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const at = await bufferPoint(page, { width: 320, height: 240 });
+  const touch = await touchScreen(page);
+  const brightness = (picture) => picture.rgba.reduce((sum, byte, i) => (i % 4 === 3 ? sum : sum + byte), 0);
+  // Pixels of a shot's colour, #fff078.
+  const shots = ({ rgba }) => {
+    let n = 0;
+    for (let i = 0; i < rgba.length; i += 4) n += rgba[i] === 0xff && rgba[i + 1] === 0xf0 && rgba[i + 2] === 0x78;
+    return n;
+  };
+  const before = await canvasPixels(page);
+  if (shots(before)) throw new Error('a shot before any tap');
+  await touch('touchStart', [{ id: 1, ...at(160, 4) }]);
+  await touch('touchEnd', [{ id: 1, ...at(160, 4) }]);
+  await frames(page, 4);
+  if (!(brightness(await canvasPixels(page)) < 0.7 * brightness(before))) throw new Error('a tap on the score did not pause');
+  await touch('touchStart', [{ id: 2, ...at(160, 4) }]);
+  await touch('touchEnd', [{ id: 2, ...at(160, 4) }]);
+  await frames(page, 4);
+  if (!(brightness(await canvasPixels(page)) > 0.85 * brightness(before))) throw new Error('a second tap did not resume');
+  // A shot lives 0.7 s; the finger stays down so that no other is fired.
+  await touch('touchStart', [{ id: 3, ...at(160, 60) }]);
+  const deadline = Date.now() + 10000;
+  let found = 0;
+  while (!(found = shots(await canvasPixels(page)))) {
+    if (Date.now() > deadline) throw new Error('a tap on the field fired no shot');
+  }
+  await touch('touchEnd', [{ id: 3, ...at(160, 60) }]);
+  await escapeEnds(page);
+  return `a tap on the score pauses and another resumes; a tap on the field fires (${found} shot pixels)`;
 }
 
 // A stand-in for navigator.getGamepads: one pad of the standard mapping,
@@ -558,6 +632,107 @@ async function checkText(page, log) {
   return `no text before Return; "${sent}" sent, ${expected.length / 2} bytes received exactly, none for 😀; Escape ends it`;
 }
 
+// Where buffer pixel (x, y) of a screen opened with window options lies on
+// the page: the middle of its block, the buffer shown at the largest whole
+// scale that fits the canvas, centred. Reads the canvas's box and size.
+async function bufferPoint(page, buffer) {
+  const canvas = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height, width: c.width, height: c.height };
+  });
+  const scale = Math.max(1, Math.min(Math.floor(canvas.width / buffer.width), Math.floor(canvas.height / buffer.height)));
+  const x0 = Math.floor((canvas.width - scale * buffer.width) / 2);
+  const y0 = Math.floor((canvas.height - scale * buffer.height) / 2);
+  return (x, y) => ({
+    x: canvas.left + (x0 + x * scale + scale / 2) * canvas.cssWidth / canvas.width,
+    y: canvas.top + (y0 + y * scale + scale / 2) * canvas.cssHeight / canvas.height,
+  });
+}
+
+// Touches through the DevTools protocol, as a touch screen sends them:
+// touch(type, points), with points { id, x, y } in page coordinates: for
+// touchStart and touchMove the fingers on the screen after the event,
+// for touchEnd the fingers lifted. Chromium sends one DOM event per finger
+// that came, moved or went.
+async function touchScreen(page) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 10 });
+  return (type, points) => session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(({ id, x, y }) => ({ id, x, y, radiusX: 1, radiusY: 1, force: 1 })),
+  });
+}
+
+// Waits until the page has printed every line of lines after position
+// `from` of the log, in order; returns the position after the last.
+async function printed(log, from, lines, what) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    let at = from;
+    let missing;
+    for (const line of lines) {
+      const found = log.indexOf(line, at);
+      if (found < 0) {
+        missing = line;
+        break;
+      }
+      at = found + 1;
+    }
+    if (missing === undefined) return at;
+    if (Date.now() > deadline) {
+      throw new Error(`${what}: the page did not print "${missing}"; it printed ${log.slice(from).join(' | ')}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Fingers through CInput: three fingers on the screen at once, each in its
+// own slot at its buffer pixel, moved and lifted; a finger that comes down
+// while no other is the mouse is the mouse too (its press marked as a
+// touch's), the others are not, and a program reading both counts each
+// tap once. The browser's own
+// mouse events for a tap are not let through: no mouse press that is not a
+// touch's, and no tap counted twice.
+async function checkTouch(page, log) {
+  await statusIs(page, 'Running.');
+  await frames(page, 3);
+  const at = await bufferPoint(page, { width: 160, height: 120 });
+  const touch = await touchScreen(page);
+  const finger = (id, x, y) => ({ id, ...at(x, y) });
+  let from = log.length;
+  await touch('touchStart', [finger(1, 10, 20)]);
+  from = await printed(log, from, ['press 0 10 20', 'mouse press 10 20 1', 'taps 1'], 'the first finger');
+  await touch('touchStart', [finger(1, 10, 20), finger(2, 100, 50)]);
+  from = await printed(log, from, ['press 1 100 50', 'taps 2'], 'a second finger');
+  await touch('touchStart', [finger(1, 10, 20), finger(2, 100, 50), finger(3, 159, 119)]);
+  from = await printed(log, from, ['press 2 159 119', 'taps 3'], 'a third finger');
+  await touch('touchMove', [finger(1, 10, 20), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['move 1 120 60'], 'the second finger moved');
+  await touch('touchMove', [finger(1, 40, 30), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['move 0 40 30'], 'the first finger moved');
+  await touch('touchEnd', [finger(1, 40, 30)]);
+  from = await printed(log, from, ['release 0 40 30', 'mouse release 1'], 'the first finger lifted');
+  // A new finger takes the free slot 0, and is the mouse now.
+  await touch('touchStart', [finger(4, 0, 0), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['press 0 0 0', 'mouse press 0 0 1', 'taps 4'], 'a fourth finger');
+  await touch('touchEnd', [finger(4, 0, 0), finger(2, 120, 60), finger(3, 159, 119)]);
+  from = await printed(log, from, ['release 0 0 0', 'release 1 120 60', 'release 2 159 119'], 'all lifted');
+  // A tap on its own: a finger and the mouse, one tap.
+  await touch('touchStart', [finger(5, 80, 60)]);
+  await touch('touchEnd', [finger(5, 80, 60)]);
+  from = await printed(log, from, ['press 0 80 60', 'mouse press 80 60 1', 'taps 5', 'release 0 80 60', 'mouse release 1'],
+    'a tap');
+  await frames(page, 10);
+  const mousePresses = log.filter((line) => line.startsWith('mouse press'));
+  if (mousePresses.length !== 3 || mousePresses.some((line) => !line.endsWith(' 1'))) {
+    throw new Error(`mouse presses ${mousePresses.join(', ')}: expected three, each a touch's`);
+  }
+  const taps = log.filter((line) => line.startsWith('taps ')).at(-1);
+  if (taps !== 'taps 5') throw new Error(`${taps} after five fingers`);
+  await escapeEnds(page);
+  return 'three fingers at once in slots 0-2 at their buffer pixels, moved and lifted; three of five fingers were the '
+    + 'mouse, each marked as a touch; five fingers, five taps';
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -573,12 +748,15 @@ const pages = [
   { name: 'sketch', url: 'sketch.html', check: checkSketch },
   { name: 'breakout', url: 'breakout.html', check: checkBreakout },
   { name: 'breakout-gamepad', url: 'breakout.html', gamepads: true, check: checkBreakoutGamepad },
+  { name: 'breakout-touch', url: 'breakout.html', check: checkBreakoutTouch },
   { name: 'rocks', url: 'rocks.html', check: checkRocks },
+  { name: 'rocks-touch', url: 'rocks.html', check: checkRocksTouch },
   { name: 'camera', url: 'camera.html', check: checkCamera },
   { name: 'consumer', url: 'consumer/consumer.html', check: checkConsumer },
   { name: 'audio', url: 'audio_probe.html', captureAudio: true, check: checkAudio },
   { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
   { name: 'typed text', url: 'text_probe.html', check: checkText },
+  { name: 'touch', url: 'touch_probe.html', check: checkTouch },
 ];
 if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 

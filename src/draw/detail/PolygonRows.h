@@ -248,6 +248,16 @@ void FillContourRows(const Rows& rows, CContours contours)
                 active.swap(merged);
             }
         }
+        // A writer of fine rows (Smooth.h) may take a whole band of 16 rows
+        // at once where no edge joins or leaves inside it; it steps the
+        // edges past the band and says whether they stay in order.
+        if constexpr (requires { rows.Band(y, active, ordered); }) {
+            if ((y & 15) == 0 && y + 15 <= yBottom && firstEnd >= y + 16 &&
+                (next == edges.size() || edges[next].yt > y + 15) && rows.Band(y, active, ordered)) {
+                y += 15;
+                continue;
+            }
+        }
         // The runs; in the same pass each edge steps to the next row, noting
         // whether the crossings stay in order there (removing edges keeps
         // the order; joining ones are merged in above).
