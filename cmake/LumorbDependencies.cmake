@@ -36,3 +36,6 @@ endif()
 lumorb_public_dependency(PNG PKGCONFIG libpng16 DEB libpng-dev)
 lumorb_public_dependency(SDL2_mixer CONFIG PKGCONFIG SDL2_mixer DEB libsdl2-mixer-dev)
 lumorb_companion_target(LUMORB_SDL2_MIXER SDL2_mixer)
+# giflib, for the recorder's animated GIFs (CMake's own FindGIF; Debian's
+# package has a pkg-config file, the web and Windows prefixes get one).
+lumorb_public_dependency(GIF PKGCONFIG libgif DEB libgif-dev)

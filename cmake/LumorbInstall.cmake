@@ -34,9 +34,10 @@ write_basic_package_version_file(LumorbConfigVersion.cmake COMPATIBILITY ${compa
 install(FILES ${PROJECT_BINARY_DIR}/LumorbConfig.cmake ${PROJECT_BINARY_DIR}/LumorbConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/LumorbProgram.cmake DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
 # On the web, the list of JavaScript library functions SDL2's audio needs
-# linked (see src/CMakeLists.txt).
+# linked and the script that mounts the save folder (see src/CMakeLists.txt).
 if(EMSCRIPTEN)
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/audio-functions.json DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/audio-functions.json ${PROJECT_SOURCE_DIR}/cmake/web/save-folder.js
+    DESTINATION ${LUMORB_CMAKE_DIR} COMPONENT dev)
 endif()
 
 # The pkg-config file. Its prefix is a path relative to the file's own

@@ -38,7 +38,8 @@ millisecond stopwatch and delay, raster primitives (rectangle outline,
 filled rectangle, line), images in memory with PNG files in and out
 (libpng) and sprite blitting, text in a built-in bitmap font and in
 TrueType fonts (SDL2_ttf), sound effects, music and generated audio
-(SDL2_mixer), and a two-dimensional vector.
+(SDL2_mixer), recordings of the screen as animated GIFs (giflib), and a
+two-dimensional vector.
 .
 This package holds the library, its headers under /usr/include/lumorb, a
 CMake package (find_package(Lumorb)) and a pkg-config file (lumorb).]])

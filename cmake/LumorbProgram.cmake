@@ -3,6 +3,7 @@
 # (find_package(Lumorb) defines it) and used by the project's own programs.
 #
 # lumorb_add_program(<name> SOURCES <file>... [ASSETS <file>...]
+#                    [LICENSES <file>...]
 #                    [OUTPUT_NAME <file name>] [TITLE <title>] [TEXT <text>])
 #
 # Builds the executable <name> (its file named OUTPUT_NAME if given) from
@@ -30,11 +31,23 @@
 #              libraries in licenses/: cpack makes <project>-<version>-win64.zip
 #              of it, which runs on Windows with nothing else installed.
 #              A project that includes CPack itself keeps its own settings.
+# LICENSES are the program's own licence files (a bundled font's, for
+# instance), a relative path taken from the current source folder: each
+# goes by its file name into licenses/<file name of the program>/, beside
+# the framework's own licences (licenses/lumorb/, licenses/SDL2/ and the
+# rest): in the Windows folder and ZIP, and beside the program in the build
+# folder (on the web, the page's folder). A changed licence file relinks
+# the program, so it is copied again. These stop the configuration with an
+# error naming the file: a file that does not exist or is a folder; two
+# files of one name (letter case aside); a program whose folder there would
+# be one of the framework's own (lumorb, or a folder the dependency
+# prefixes or the framework's prefix hold under share/licenses/, letter
+# case aside).
 # TITLE and TEXT name and describe the page in this project's own site.
 include_guard(GLOBAL)
 
 function(lumorb_add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME;TITLE;TEXT" "SOURCES;ASSETS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME;TITLE;TEXT" "SOURCES;ASSETS;LICENSES")
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "lumorb_add_program(${name}): no SOURCES given")
   endif()
@@ -112,6 +125,10 @@ function(lumorb_add_program name)
     endif()
   endforeach()
 
+  if(ARG_LICENSES)
+    lumorb__program_licenses(${name} ${program_file} "${install_options}" ${ARG_LICENSES})
+  endif()
+
   if(EMSCRIPTEN)
     if(COMMAND lumorb_web_page)
       # This project's site: its page template and index.
@@ -132,6 +149,68 @@ function(lumorb_add_program name)
       lumorb__program_package()
     endif()
   endif()
+endfunction()
+
+# The framework's own licence folders, lower case: lumorb and those under
+# share/licenses/ in the dependency prefixes and the framework's prefix.
+function(lumorb__framework_licence_folders variable)
+  set(folders lumorb)
+  foreach(prefix IN LISTS CMAKE_PREFIX_PATH LUMORB_PREFIX)
+    file(GLOB entries LIST_DIRECTORIES true ${prefix}/share/licenses/*)
+    foreach(entry IN LISTS entries)
+      if(IS_DIRECTORY ${entry})
+        get_filename_component(folder ${entry} NAME)
+        string(TOLOWER "${folder}" folder)
+        list(APPEND folders ${folder})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(${variable} ${folders} PARENT_SCOPE)
+endfunction()
+
+# lumorb__program_licenses(<name> <program file> <install options> <file>...):
+# the LICENSES checks and copies described above.
+function(lumorb__program_licenses name program_file install_options)
+  string(TOLOWER "${program_file}" key)
+  lumorb__framework_licence_folders(reserved)
+  if(key IN_LIST reserved)
+    message(FATAL_ERROR "lumorb_add_program(${name}): its licence files would go to licenses/${program_file}/, "
+      "which holds the framework's own licence files; give the program another OUTPUT_NAME")
+  endif()
+  set(names)  # each file's name, lower case, in the order given
+  set(files)
+  foreach(licence IN LISTS ARGN)
+    if(IS_ABSOLUTE "${licence}")
+      set(file ${licence})
+    else()
+      set(file ${CMAKE_CURRENT_SOURCE_DIR}/${licence})
+    endif()
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "lumorb_add_program(${name}): no licence file ${file}")
+    endif()
+    if(IS_DIRECTORY ${file})
+      message(FATAL_ERROR "lumorb_add_program(${name}): licence file ${licence} is a folder; list its files")
+    endif()
+    get_filename_component(file_name ${file} NAME)
+    string(TOLOWER "${file_name}" lower)
+    list(FIND names "${lower}" other)
+    if(other GREATER_EQUAL 0)
+      list(GET files ${other} other_file)
+      message(FATAL_ERROR "lumorb_add_program(${name}): licence files ${other_file} and ${file} both go to "
+        "licenses/${program_file}/${file_name}")
+    endif()
+    list(APPEND names "${lower}")
+    list(APPEND files "${file}")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${name}>/licenses/${program_file}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} $<TARGET_FILE_DIR:${name}>/licenses/${program_file}/${file_name}
+      VERBATIM)
+    if(WIN32)
+      install(FILES ${file} DESTINATION licenses/${program_file} ${install_options})
+    endif()
+  endforeach()
 endfunction()
 
 # Once per project, for another project's Windows programs: the licences

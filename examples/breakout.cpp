@@ -4,6 +4,7 @@
 //   Space         launches the ball (a gamepad's A button)
 //   P             pauses and resumes (a gamepad's Start button)
 //   F11           fullscreen on and off
+//   F12           saves a screenshot in the save folder
 //   Escape        quits, as closing the window does
 //
 // On a touch screen a finger held on the field steers the paddle's middle
@@ -16,7 +17,8 @@
 // breakout-sprites.png, read from the program's own folder: one grey brick
 // tinted for each row, soft edges blended over the background. A new best
 // score asks for the player's name, typed in any layout (Return ends it),
-// and keeps it in breakout-best.txt in the current folder. Sounds:
+// and keeps it in best.txt in the game's save folder (the user's own,
+// Lumorb/breakout; see SaveFolder.h), where F12's screenshots go too. Sounds:
 // three effects (breakout-*.wav beside the program, made with sox, see
 // CMakeLists.txt) and a tune generated as it plays, at each new game and
 // at its end; without an audio device the game runs silently.
@@ -35,6 +37,8 @@
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/CTimer.h>
 #include <lumorb/platform/Delay.h>
+#include <lumorb/save/SaveFolder.h>
+#include <lumorb/save/Screenshot.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
 
@@ -158,7 +162,7 @@ struct Best {
     bool naming = false;
     CTextField name;
 };
-constexpr const char* kBestFile = "breakout-best.txt";
+constexpr const char* kBestFile = "best.txt";
 
 // Bounces the ball off the first brick it overlaps, on the axis of the
 // smaller overlap, and takes the brick away.
@@ -331,8 +335,11 @@ int main(int, char**)
     Game game;
     NewGame(game);
     input.OpenGamepads();
+    // Without a save folder the game plays on, keeping nothing.
+    CSaveFolder saves;
+    if (!saves.Open("Lumorb", "breakout", error)) std::printf("%s\n", error.c_str());
     Best best;
-    best.score = LoadHighScore(kBestFile);
+    best.score = LoadHighScore(saves, kBestFile);
     best.name.maxBytes = 32;
     PlayTune(kStartTune);
 
@@ -353,12 +360,17 @@ int main(int, char**)
             if (input.KeyPressed(SDL_SCANCODE_END)) best.name.End();
             if (input.KeyPressed(SDL_SCANCODE_RETURN) || PadPressed(SDL_CONTROLLER_BUTTON_A) || Tapped(false)) {
                 best.score = {game.score, best.name.text.empty() ? "?" : best.name.text};
-                if (!SaveHighScore(kBestFile, best.score)) std::printf("Could not write %s\n", kBestFile);
+                if (!SaveHighScore(saves, kBestFile, best.score, error)) std::printf("%s\n", error.c_str());
                 best.naming = false;
                 input.StopTextInput();
             }
         }
         if (input.KeyPressed(SDL_SCANCODE_F11)) screen.SetFullscreen(!screen.Fullscreen());
+        if (input.KeyPressed(SDL_SCANCODE_F12)) {
+            std::string shot;
+            if (SaveScreenshot(saves, screen, shot, error)) std::printf("Saved %s\n", shot.c_str());
+            else std::printf("%s\n", error.c_str());
+        }
         if ((input.KeyPressed(SDL_SCANCODE_P) || PadPressed(SDL_CONTROLLER_BUTTON_START) || Tapped(true)) &&
             (game.phase == Phase::Playing || game.phase == Phase::Serving))
             game.paused = !game.paused;

@@ -5,6 +5,7 @@
 //   Up            thrust (W too)
 //   Space         fires
 //   P             pauses and resumes
+//   F12           saves a screenshot in the save folder
 //   Escape        quits, as closing the window does
 //
 // On a touch screen the ship turns toward a finger held on the field and
@@ -18,6 +19,9 @@
 // and throws out thick-line debris. The game runs in fixed steps of 10 ms
 // measured with the stopwatch, so that it plays the same at any frame rate,
 // and its rocks come from a fixed seed, so that every game starts alike.
+// The best score is kept in best.txt in the game's save folder (the
+// user's own, Lumorb/rocks; see SaveFolder.h) and shown when a game is
+// over; F12's screenshots go there too.
 
 #include <lumorb/draw/CImage.h>
 #include <lumorb/draw/Canvas.h>
@@ -28,15 +32,20 @@
 #include <lumorb/platform/CScreen.h>
 #include <lumorb/platform/CTimer.h>
 #include <lumorb/platform/Delay.h>
+#include <lumorb/save/SaveFolder.h>
+#include <lumorb/save/Screenshot.h>
 
 #include <SDL.h>  // SDL2's entry convention: main may become SDL_main; scancodes
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "HighScore.h"
 
 namespace {
 
@@ -256,7 +265,7 @@ void Wrapped(CVector2 p, float reach, F draw)
         }
 }
 
-void Draw(const CView& view, const Game& game, const CImage& ship)
+void Draw(const CView& view, const Game& game, const CImage& ship, int best)
 {
     FillRect(view, 0, 0, kWidth, kHeight, kSpace);
     for (int i = 0; i < 40; ++i)  // fixed stars
@@ -295,6 +304,8 @@ void Draw(const CView& view, const Game& game, const CImage& ship)
         FillRect(view, 0, 0, kWidth, kHeight, CColor{0xA0000000u}, BlendMode::Alpha);
         canvas.DrawText({kWidth / 2, 96}, game.paused ? "Paused" : "Game over", kWhite, {HAlign::Centre}, 3);
         canvas.DrawText({kWidth / 2, 140}, game.paused ? "P to play on" : "Space for a new game", kWhite, {HAlign::Centre});
+        if (game.over && best > 0)
+            canvas.DrawText({kWidth / 2, 160}, "Best " + std::to_string(best), kWhite, {HAlign::Centre});
     }
 }
 
@@ -307,14 +318,25 @@ int main(int, char**)
     const CImage ship = ShipSprite();
     Game game;
     NewGame(game);
+    // Without a save folder the game plays on, keeping nothing.
+    CSaveFolder saves;
+    std::string error;
+    if (!saves.Open("Lumorb", "rocks", error)) std::printf("%s\n", error.c_str());
+    int best = LoadHighScore(saves, "best.txt").score;
 
     CTimer clock, frame;
     clock.Start();
     float simulatedMs = 0;
+    bool wasOver = false;
     while (!input.QuitRequested() && !input.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         frame.Start();
         input.Update();
         if ((input.KeyPressed(SDL_SCANCODE_P) || Tapped(true)) && !game.over) game.paused = !game.paused;
+        if (input.KeyPressed(SDL_SCANCODE_F12)) {
+            std::string shot;
+            if (SaveScreenshot(saves, screen, shot, error)) std::printf("Saved %s\n", shot.c_str());
+            else std::printf("%s\n", error.c_str());
+        }
         if (input.KeyPressed(SDL_SCANCODE_SPACE) || Tapped(false)) {
             if (game.over) NewGame(game);
             else Fire(game);
@@ -326,8 +348,13 @@ int main(int, char**)
             simulatedMs += kStepMs;
         }
         if (steps == kMaxSteps) simulatedMs = now;
+        if (!wasOver && game.over && game.score > best) {
+            best = game.score;
+            if (!SaveHighScore(saves, "best.txt", {best, ""}, error)) std::printf("%s\n", error.c_str());
+        }
+        wasOver = game.over;
 
-        Draw(screen.View(), game, ship);
+        Draw(screen.View(), game, ship, best);
         screen.Present();
         const float spent = frame.ElapsedMs();
         if (spent < kFrameMs) Delay(uint32_t(kFrameMs - spent));

@@ -3,7 +3,7 @@
 # as pages in BUILD-DIR/site/ (index.html links them), and installs the
 # framework for other web programs in BUILD-DIR/prefix/.
 #
-# SDL2, SDL2_ttf, SDL2_mixer, FreeType, libpng, zlib and Highway are built for
+# SDL2, SDL2_ttf, SDL2_mixer, FreeType, libpng, zlib, giflib and Highway are built for
 # Emscripten from Debian's source packages (Debian's emcc ships no usable
 # ports of them) once, and kept outside the tree in
 #   ${LUMORB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/lumorb}/web/<name>-<version>-<recipe>-emscripten-<emcc version>/
@@ -84,6 +84,22 @@ build_zlib() {
     xargs -P 2 -I{} emcc -O2 -DHAVE_UNISTD_H -c "$src/{}.c" -o "$work/obj/{}.o"
   emar rcs "$DESTDIR$prefix/lib/libz.a" "$work"/obj/*.o
   cp "$src/zlib.h" "$src/zconf.h" "$DESTDIR$prefix/include/"
+}
+
+build_giflib() {
+  # giflib has a plain Makefile; the library is its eight sources (Debian's
+  # take quantize.c in, for GifQuantizeBuffer). Debian's package has a
+  # pkg-config file: one with the same name here.
+  local src=$1 work=$2 prefix=$3
+  mkdir -p "$work/obj" "$DESTDIR$prefix/lib/pkgconfig" "$DESTDIR$prefix/include"
+  local files
+  read -ra files <<<"$(sed -n '/^SOURCES *=/,/[^\\]$/p' "$src/Makefile" | sed 's/^SOURCES *=//; s/\\//' | tr '\n' ' ')"
+  [[ " ${files[*]} " == *" quantize.c "* ]] || { echo "giflib: its Makefile's SOURCES lack quantize.c" >&2; return 1; }
+  printf '%s\n' "${files[@]}" | xargs -P 2 -I{} emcc -O2 -std=gnu99 -c "$src/{}" -o "$work/obj/{}.o"
+  emar rcs "$DESTDIR$prefix/lib/libgif.a" "$work"/obj/*.o
+  cp "$src/gif_lib.h" "$DESTDIR$prefix/include/"
+  printf 'prefix=%s\nName: libgif\nDescription: GIF images\nVersion: %s\nLibs: -L${prefix}/lib -lgif\nCflags: -I${prefix}/include\n' \
+    "$prefix" "${src##*-}" >"$DESTDIR$prefix/lib/pkgconfig/libgif.pc"
 }
 
 build_libpng() {
@@ -169,6 +185,7 @@ dependency freetype freetype libfreetype-dev
 dependency sdl2 libsdl2 libsdl2-dev
 dependency sdl2-ttf libsdl2-ttf libsdl2-ttf-dev
 dependency sdl2-mixer libsdl2-mixer libsdl2-mixer-dev
+dependency giflib giflib libgif-dev
 
 # The project itself, with its own CMake files under emcmake: the framework,
 # the demo and the examples as pages, the framework installed in the prefix.

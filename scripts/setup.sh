@@ -18,7 +18,7 @@
 set -euo pipefail
 
 run_packages=(
-  build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libhwy-dev libgl1-mesa-dri
+  build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libgif-dev libhwy-dev libgl1-mesa-dri
 )
 # NAME, or NAME:ARCH for a package of another architecture.
 test_packages=(
@@ -27,7 +27,7 @@ test_packages=(
   weston libdecor-0-plugin-1-cairo fonts-dejavu-core sox libsox-fmt-mp3 xclip x11-xserver-utils
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-  libpng-dev:arm64
+  libpng-dev:arm64 libgif-dev:arm64
   libpixman-1-dev libsdl2-gfx-dev libcairo2-dev libagg-dev  # only the benchmarks compare with them
 )
 # The web build compiles SDL2 and the libraries under it from Debian's

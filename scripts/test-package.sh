@@ -171,9 +171,9 @@ if cmake -S "$tmp/assets" -B "$tmp/assets/build" -DEXTRA=missing.png >"$tmp/asse
   fail "lumorb_add_program took a missing asset"
 fi
 
-headers=$(cd src && ls draw/*.h platform/*.h math/*.h audio/*.h)
-[[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h audio/*.h) == "$headers" ]] ||
-  fail "installed headers differ from src/draw, src/platform, src/math and src/audio"
+headers=$(cd src && ls draw/*.h platform/*.h math/*.h audio/*.h save/*.h record/*.h)
+[[ $(cd "$tmp/prefix/include/lumorb" && ls draw/*.h platform/*.h math/*.h audio/*.h save/*.h record/*.h) == "$headers" ]] ||
+  fail "installed headers differ from src/draw, src/platform, src/math, src/audio, src/save and src/record"
 
 # find_package takes the same minor version while below 1.0, where a minor
 # release may break programs, and the same major version from 1.0 on.
@@ -246,14 +246,16 @@ expected_dev=$(
 
 # The demo's Depends come from its binary's libraries (Highway's headers
 # alone are used, so no libhwy, it draws no text, so no SDL2_ttf, and it is
-# silent, so no SDL2_mixer); the -dev package needs the development files of
-# SDL2, SDL2_ttf, libpng and SDL2_mixer, not the demo.
+# silent, so no SDL2_mixer, and records nothing, so no giflib); the -dev
+# package needs the development files of SDL2, SDL2_ttf, libpng, SDL2_mixer
+# and giflib, not the demo.
 runtime_depends=$(dpkg-deb -f "$runtime" Depends)
 [[ $runtime_depends == *libc6* && $runtime_depends == *libsdl2-2.0-0* && $runtime_depends != *-dev* &&
-  $runtime_depends != *libhwy* && $runtime_depends != *ttf* && $runtime_depends != *mixer* ]] ||
+  $runtime_depends != *libhwy* && $runtime_depends != *ttf* && $runtime_depends != *mixer* &&
+  $runtime_depends != *libgif* ]] ||
   fail "lumorb Depends: $runtime_depends"
 dev_depends=$(dpkg-deb -f "$dev" Depends)
-[[ $dev_depends == "libsdl2-dev, libsdl2-ttf-dev, libpng-dev, libsdl2-mixer-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
+[[ $dev_depends == "libsdl2-dev, libsdl2-ttf-dev, libpng-dev, libsdl2-mixer-dev, libgif-dev" ]] || fail "liblumorb-dev Depends: $dev_depends"
 
 lintian --fail-on error "$runtime" "$dev" ||
   fail "lintian found errors"

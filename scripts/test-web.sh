@@ -10,8 +10,9 @@
 # probe's page must reach it through CInput byte for byte (none before text
 # input is on), fingers touched on the touch probe's page (several at once,
 # through the DevTools protocol's touch events) must reach it through CInput
-# in their slots at their buffer pixels, each tap counted once, the
-# README's own program built
+# in their slots at their buffer pixels, each tap counted once, the save
+# probe's page must find after a reload what it saved in its save folder
+# (IndexedDB), the README's own program built
 # with the README's web command must show its picture and end with status 0
 # on Escape, and no page may log an error.
 # Last, the field pass in the browser must take at most twice native SSE4's

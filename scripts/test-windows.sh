@@ -5,6 +5,7 @@
 #     program runs under Wine; headless on SDL2's dummy video driver and
 #     software renderer; the audio tests on SDL2's disk audio driver, whose
 #     captures must follow the mix rule sample for sample, as on Linux);
+#   - the save folder: a file saved lands in the prefix's roaming AppData;
 #   - a program built on the installed framework (find_package(Lumorb));
 #   - the ZIP: it holds the programs, their DLLs and files and the licences;
 #     the demo and the sketch below run from it, unpacked, as on Windows;
@@ -70,6 +71,19 @@ echo "Testing $build under Wine"
 WINEPATH=$build_winepath SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --repeat until-pass:2
 
+echo "The save folder in Wine's prefix"
+# The save folder's test once more, keeping its file: it must lie in the
+# prefix's roaming AppData, as on Windows.
+saved=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Lumorb Tests")
+rm -rf "${saved[@]}"
+WINEPATH=$build_winepath LUMORB_TEST_KEEP_SAVE=1 wine "$build/tests/lumorb_save_folder_integration_test.exe" \
+  </dev/null >"$X_TMP/save.log" 2>&1 || x_fail "the save folder's test failed" "$X_TMP/save.log"
+marker=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Lumorb Tests"/saves/marker.txt)
+[[ -f ${marker[0]} && $(<"${marker[0]}") == "saved by the save folder's test" ]] ||
+  x_fail "no saved file in $WINEPREFIX/drive_c/users/*/AppData/Roaming/Lumorb Tests/saves" "$X_TMP/save.log"
+echo "  ${marker[0]#"$WINEPREFIX"/} holds it"
+rm -rf "$(dirname "$(dirname "${marker[0]}")")"
+
 echo "A program on the installed framework"
 # tests/consumer/main.cpp built with find_package(Lumorb) on $build/prefix;
 # it checks its own pixels and its PNG file.
@@ -102,7 +116,7 @@ for file in lumorb.exe sketch.exe sketch-stamp.png SDL2.dll licenses/lumorb/LICE
   licenses/SDL2/LICENSE.txt licenses/libpng/LICENSE licenses/zlib/copyright \
   licenses/freetype/FTL.TXT licenses/SDL2_ttf/LICENSE.txt licenses/highway/LICENSE \
   licenses/mingw-w64/copyright breakout.exe breakout-brick.wav synth.exe SDL2_mixer.dll \
-  licenses/SDL2_mixer/LICENSE.txt; do
+  licenses/SDL2_mixer/LICENSE.txt licenses/giflib/COPYING licenses/sketch/sketch-stamp-LICENSE.txt; do
   [[ -f $unpacked/$file ]] || x_fail "the ZIP has no $file"
 done
 # Every DLL a program there loads is Windows' own or lies beside it.

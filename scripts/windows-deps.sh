@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, for 64-bit Windows with MinGW-w64, the libraries the project needs
 # from Debian's own source packages (SDL2, libpng, FreeType, SDL2_ttf, SDL2_mixer,
-# Highway's headers, GoogleTest), each into a prefix of its own outside the
+# giflib, Highway's headers, GoogleTest), each into a prefix of its own outside the
 # tree, and prints those prefixes separated by ";" (for CMAKE_PREFIX_PATH).
 # A prefix is named after the library, its version, its build options and
 # the compiler's version, and is built only when missing: into a work
@@ -120,6 +120,28 @@ dependency sdl2-mixer libsdl2-mixer LICENSE.txt -DBUILD_SHARED_LIBS=ON -DSDL2MIX
   -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON -DSDL2MIXER_MP3=ON \
   -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_INSTALL=ON
+# giflib, static (its Makefile builds shared libraries and tools): the
+# library is the Makefile's SOURCES (Debian's take quantize.c in, for
+# GifQuantizeBuffer), compiled with the MinGW compiler; a pkg-config file
+# like Debian's, and its licence.
+build_giflib() {
+  local work=$1 tree=$2 files
+  echo "Building giflib for Windows (once; kept in $cache)" >&2
+  read -ra files <<<"$(sed -n '/^SOURCES *=/,/[^\\]$/p' "$tree/Makefile" | sed 's/^SOURCES *=//; s/\\//' | tr '\n' ' ')"
+  [[ " ${files[*]} " == *" quantize.c "* ]] || { echo "giflib: its Makefile's SOURCES lack quantize.c" >&2; return 1; }
+  mkdir -p "$work/obj" "$work/entry/lib/pkgconfig" "$work/entry/include" "$work/entry/share/licenses/giflib"
+  printf '%s\n' "${files[@]}" |
+    xargs -P "$jobs" -I{} x86_64-w64-mingw32-gcc-posix -O2 -std=gnu99 -c "$tree/{}" -o "$work/obj/{}.o"
+  x86_64-w64-mingw32-ar rcs "$work/entry/lib/libgif.a" "$work"/obj/*.o
+  cp "$tree/gif_lib.h" "$work/entry/include/"
+  cp "$tree/COPYING" "$work/entry/share/licenses/giflib/"
+  printf 'prefix=%s\nName: libgif\nDescription: GIF images\nVersion: %s\nLibs: -L${prefix}/lib -lgif\nCflags: -I${prefix}/include\n' \
+    "$3" "$(version "$tree")" >"$work/entry/lib/pkgconfig/libgif.pc"
+}
+source_tree giflib
+giflib_prefix=$cache/giflib-$(version "$tree")-$(declare -f build_giflib | sha1sum | cut -c1-8)-$compiler
+cache_entry "$giflib_prefix" build_giflib "$tree" "$giflib_prefix"
+prefixes+=("$giflib_prefix")
 # Highway: the field kernel uses its headers alone.
 dependency highway highway LICENSE -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_CONTRIB=OFF \
   -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF -DBUILD_TESTING=OFF

@@ -173,6 +173,19 @@ int RenameOver(const std::string& temp, const char* path)
     }
     return -1;
 }
+// temp moved to path unless a file is there: 0, or -1 with errno EEXIST.
+int PlaceNew(std::string& temp, const char* path)
+{
+    const std::wstring from = Wide(temp), to = Wide(path);
+    if (from.empty() || to.empty()) return -1;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        temp.clear();
+        return 0;
+    }
+    const DWORD e = GetLastError();
+    errno = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? EEXIST : e == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return -1;
+}
 #else
 uint64_t ProcessId() { return uint64_t(getpid()); }
 
@@ -185,6 +198,24 @@ int CreateExclusive(const std::string& temp)
 void RemoveFile(const std::string& temp) { unlink(temp.c_str()); }
 
 int RenameOver(const std::string& temp, const char* path) { return std::rename(temp.c_str(), path); }
+
+// temp linked to path unless a file is there (the short name goes in
+// EndSave): 0, or -1 with errno EEXIST.
+int PlaceNew(std::string& temp, const char* path)
+{
+#ifdef __EMSCRIPTEN__
+    struct stat info;
+    if (lstat(path, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (std::rename(temp.c_str(), path) != 0) return -1;
+    temp.clear();
+    return 0;
+#else
+    return link(temp.c_str(), path);
+#endif
+}
 #endif
 
 // A short name in folder, .tmp-<process>-<n>, a new n each time: at most
@@ -289,13 +320,13 @@ bool BeginSave(const char* path, PendingFile& file)
     return true;
 }
 
-int CommitSave(PendingFile& file, const char* path)
+int CommitSave(PendingFile& file, const char* path, bool replace)
 {
 #ifdef LUMORB_UNNAMED_FILES
     if (file.unnamed >= 0) {
         const std::string link = FdLink(file.unnamed);
         if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST || !replace) return -1;
         // path exists: a short name of the file's own first, then over path.
         const std::string folder = FolderOf(path);
         for (int attempt = 0;; ++attempt) {
@@ -310,6 +341,7 @@ int CommitSave(PendingFile& file, const char* path)
         }
     }
 #endif
+    if (!replace) return PlaceNew(file.temp, path);
     if (RenameOver(file.temp, path) != 0) return -1;
     file.temp.clear();
     return 0;

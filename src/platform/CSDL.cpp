@@ -127,6 +127,8 @@ int CSDL::RenderSetVSync(SDL_Renderer* renderer, int vsync) { return SDL_RenderS
 uint64_t CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 uint64_t CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
 char* CSDL::GetBasePath() { return SDL_GetBasePath(); }
+char* CSDL::GetPrefPath(const char* organisation, const char* program) { return SDL_GetPrefPath(organisation, program); }
+const char* CSDL::GetError() { return SDL_GetError(); }
 void CSDL::free(void* mem) { SDL_free(mem); }
 int CSDL::InitSubSystem(uint32_t flags) { return SDL_InitSubSystem(flags); }
 void CSDL::QuitSubSystem(uint32_t flags) { SDL_QuitSubSystem(flags); }

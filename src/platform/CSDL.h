@@ -60,6 +60,11 @@ public:
     // The folder of the running program, ending in a separator, in memory
     // that the caller gives back with free; null when SDL2 cannot tell.
     char* GetBasePath();
+    // The per-user folder for the program's files, created if missing and
+    // ending in a separator, in memory that the caller gives back with
+    // free; null on failure (SDL2's error text tells why).
+    char* GetPrefPath(const char* organisation, const char* program);
+    const char* GetError();
     void free(void* mem);
     // Input beyond the event queue. SDL2's results: 0 when done, negative
     // on failure; pointers null on failure.

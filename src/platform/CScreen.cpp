@@ -120,6 +120,7 @@ void CScreen::Present()
         sdl.RenderCopy(renderer, texture, nullptr, nullptr);
     }
     sdl.RenderPresent(renderer);
+    if (onPresent != nullptr && pixels != nullptr) onPresent(*this);
 }
 
 void CScreen::SetFullscreen(bool on)

@@ -78,6 +78,10 @@ public:
     CSize drawableSize;  // the renderer's output in pixels
     CScreenLayout layout;
 
+    // When set, Present calls it last, with the buffer just shown (a screen
+    // with a buffer only); platform/Recording.h sets it while recording.
+    void (*onPresent)(const CScreen& screen) = nullptr;
+
     constexpr CScreen() = default;
 
     // Initialises SDL2 (timer, video), opens a shown, fixed-size window at a
@@ -101,7 +105,7 @@ public:
     // With a buffer: uploads it whole and copies it onto the whole target;
     // on a scaled screen it reads the window's and the drawable's sizes,
     // clears the target to black and copies the buffer to layout.dest.
-    // Always presents.
+    // Always presents; then calls onPresent, if set, when there is a buffer.
     void Present();
 
     // Full-screen at the desktop's resolution (SDL_WINDOW_FULLSCREEN_DESKTOP)

@@ -7,7 +7,8 @@
 #   - Right held for half a second moves the paddle; Space launches the
 #     ball; two seconds of play; P pauses: the window, shown at twice the
 #     buffer's size, equals the golden picture pixel for pixel;
-#   - Escape ends it with status 0;
+#   - Escape ends it with status 0; its save folder, for its best score,
+#     is the user's data folder's Lumorb/breakout (here under $X_TMP);
 #   - its sound, captured by SDL2's disk audio driver, begins with the
 #     start tune's first note (a square wave of 523.25 Hz for 0.12 s) and
 #     holds the one brick's sound, the file beside the game, sample for
@@ -49,6 +50,7 @@ fi
 key Escape
 x_wait_exit "$X_DEMO" 10
 [[ $X_STATUS == 0 ]] || x_fail "exit status $X_STATUS after Escape" "$X_TMP/err"
+[[ -d $XDG_DATA_HOME/Lumorb/breakout ]] || x_fail "no save folder in $XDG_DATA_HOME" "$X_TMP/out"
 
 python3 - "$X_TMP/sound.raw" "$(dirname "$game")/breakout-brick.wav" <<'PY' || x_fail "the game's sound" "$X_TMP/out"
 import array, sys, wave

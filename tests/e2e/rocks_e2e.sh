@@ -9,7 +9,9 @@
 #     window, shown at twice the buffer's size, equals the golden picture
 #     pixel for pixel (the turned sprite, smooth rocks and shots, thick-line
 #     debris where shots hit);
-#   - P pauses over a dimmed picture;
+#   - P pauses over a dimmed picture; F12 then saves it as
+#     screenshot-0001.png in the game's save folder, the buffer's 320x240
+#     pixels, which equal the window's picture at half its size;
 #   - Escape ends it with status 0.
 # Usage: rocks_e2e.sh ROCKS GOLDEN-PNG
 # LUMORB_UPDATE_GOLDEN=1 writes the window's picture as the golden one.
@@ -56,6 +58,12 @@ key p
 x_capture "$X_WINDOW" "$X_TMP/paused.png"
 [[ $(convert "$X_TMP/paused.png" -format '%[fx:mean]' info:) < $(convert "$X_TMP/frame.png" -format '%[fx:mean]' info:) ]] ||
   x_fail "P did not dim the picture"
+shots=$XDG_DATA_HOME/Lumorb/rocks
+key F12
+x_wait_for 10 test -f "$shots/screenshot-0001.png" || x_fail "F12 saved no screenshot in $shots" "$X_TMP/out"
+convert "$X_TMP/paused.png" -sample 50% -alpha off "PNG24:$X_TMP/half.png"
+compare -metric AE -alpha off "$X_TMP/half.png" "$shots/screenshot-0001.png" null: 2>"$X_TMP/ae" ||
+  x_fail "the screenshot differs from the window's picture in $(<"$X_TMP/ae") pixels"
 
 key Escape
 x_wait_exit "$X_DEMO" 10

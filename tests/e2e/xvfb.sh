@@ -8,8 +8,12 @@
 X_TIMEOUT=${X_TIMEOUT:-30}
 
 # x_setup: makes a scratch directory ($X_TMP) and installs the exit trap.
+# Programs started here keep their save folders (SDL_GetPrefPath's, in
+# $XDG_DATA_HOME) in $X_TMP/data: each test starts with none, and no test
+# writes into the user's own.
 x_setup() {
   X_TMP=$(mktemp -d)
+  export XDG_DATA_HOME=$X_TMP/data
   X_PIDS=()
   trap x_cleanup EXIT
 }

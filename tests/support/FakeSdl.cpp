@@ -275,6 +275,12 @@ char* SDL_GetBasePath(void)
     return Record("SDL_GetBasePath") ? nullptr : fake::FakeBasePath();
 }
 
+char* SDL_GetPrefPath(const char* org, const char* app)
+{
+    if (Record("SDL_GetPrefPath", {Addr(org), Addr(app)}, std::string(org) + "/" + app)) return nullptr;
+    return fake::Allocate(fake::state().prefPath);
+}
+
 void SDL_free(void* mem)
 {
     Record("SDL_free", {Addr(mem)});

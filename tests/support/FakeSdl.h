@@ -69,6 +69,9 @@ struct State {
     // The clipboard's text: SDL_GetClipboardText hands out a copy from
     // Allocate, SDL_SetClipboardText replaces it.
     std::string clipboard;
+    // What SDL_GetPrefPath hands out, in memory from Allocate (null when
+    // failing names it); the call's text is "<organisation>/<program>".
+    std::string prefPath = "/fake/pref/";
     // Memory from Allocate that SDL_free has not given back yet.
     std::set<void*> allocated;
     // Where SDL2 has its X11 driver: SDL_GetWindowWMInfo reports an X11

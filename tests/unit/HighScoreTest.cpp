@@ -1,5 +1,5 @@
-// Breakout's best-score file (examples/HighScore.h): read back as written,
-// and a broken file read as no best score.
+// The examples' best-score file (examples/HighScore.h) in a save folder:
+// read back as written, and a broken file read as no best score.
 
 #include "HighScore.h"
 #include "TempDir.h"
@@ -31,6 +31,7 @@ TEST(HighScore, ReadsItsOneLineAndTakesAnythingElseAsNoScore)
         {"score and name", "1230 Ann\n", 1230, "Ann"},
         {"a name with spaces and UTF-8, no line end", "70 Zo\xC3\xAB M\xC3\xBCller", 70, "Zo\xC3\xAB M\xC3\xBCller"},
         {"only the first line counts", "5 A\n9 B\n", 5, "A"},
+        {"a score alone", "120\n", 120, ""},
         {"empty", "", 0, ""},
         {"no name", "120 \n", 0, ""},
         {"no space", "120Ann\n", 0, ""},
@@ -42,18 +43,19 @@ TEST(HighScore, ReadsItsOneLineAndTakesAnythingElseAsNoScore)
     };
     const fs::path dir = MakeTempDir("lumorb-highscore");
     ASSERT_FALSE(dir.empty());
-    const fs::path file = dir / "best.txt";
+    CSaveFolder folder;
+    folder.path = (dir / "").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Write(file, c.bytes);
-        const CHighScore best = LoadHighScore(file.string());
+        Write(dir / "best.txt", c.bytes);
+        const CHighScore best = LoadHighScore(folder, "best.txt");
         EXPECT_EQ(best.score, c.score);
         EXPECT_EQ(best.name, c.name);
     }
-    const CHighScore missing = LoadHighScore((dir / "none.txt").string());
+    const CHighScore missing = LoadHighScore(folder, "none.txt");
     EXPECT_EQ(missing.score, 0);
     fs::create_directory(dir / "folder.txt");
-    EXPECT_EQ(LoadHighScore((dir / "folder.txt").string()).score, 0);
+    EXPECT_EQ(LoadHighScore(folder, "folder.txt").score, 0);
     fs::remove_all(dir);
 }
 
@@ -61,25 +63,35 @@ TEST(HighScore, SavedWholeOrNotAtAll)
 {
     const fs::path dir = MakeTempDir("lumorb-highscore");
     ASSERT_FALSE(dir.empty());
-    const std::string file = (dir / "best.txt").string();
-    ASSERT_TRUE(SaveHighScore(file, {450, "Gr\xC3\xBC\xC3\x9F" "e"}));
-    ASSERT_TRUE(SaveHighScore(file, {990, "Ann Lee"}));  // replaces the last
-    const CHighScore best = LoadHighScore(file);
+    CSaveFolder folder;
+    folder.path = (dir / "").string();
+    std::string error;
+    ASSERT_TRUE(SaveHighScore(folder, "best.txt", {450, "Gr\xC3\xBC\xC3\x9F" "e"}, error)) << error;
+    ASSERT_TRUE(SaveHighScore(folder, "best.txt", {990, "Ann Lee"}, error)) << error;  // replaces the last
+    const CHighScore best = LoadHighScore(folder, "best.txt");
     EXPECT_EQ(best.score, 990);
     EXPECT_EQ(best.name, "Ann Lee");
+    // Without a name, the score alone.
+    ASSERT_TRUE(SaveHighScore(folder, "rocks.txt", {3200, ""}, error)) << error;
+    EXPECT_EQ(LoadHighScore(folder, "rocks.txt").score, 3200);
 
     // Into a folder that is not there: false, and nothing written.
-    EXPECT_FALSE(SaveHighScore((dir / "gone" / "best.txt").string(), {1, "A"}));
-    // Over a folder: false, the folder as it was, no part file left.
+    CSaveFolder gone;
+    gone.path = (dir / "gone" / "").string();
+    EXPECT_FALSE(SaveHighScore(gone, "best.txt", {1, "A"}, error));
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    // Over a folder: false, the folder as it was, nothing left beside it.
     fs::create_directory(dir / "taken");
-    EXPECT_FALSE(SaveHighScore((dir / "taken").string(), {1, "A"}));
+    EXPECT_FALSE(SaveHighScore(folder, "taken", {1, "A"}, error));
+    EXPECT_NE(error.find("cannot save"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         (void)entry;
         ++entries;
     }
-    EXPECT_EQ(entries, 2u);  // best.txt and taken
+    EXPECT_EQ(entries, 3u);  // best.txt, rocks.txt and taken
+    EXPECT_EQ(LoadHighScore(folder, "best.txt").score, 990);
     fs::remove_all(dir);
 }
 

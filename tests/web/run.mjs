@@ -241,7 +241,10 @@ async function checkSketch(page, log, downloads) {
   for (const [x, y] of [[150, 50], [150, 100], [500, 200]]) expectPixel(picture, x, y, paper, 'after C');
 
   await escapeEnds(page);
-  return `strokes, ink, stamp, download ${saved}, clear and quit`;
+  // The sketch's own licence file, beside the page (LICENSES).
+  const licence = await page.evaluate(() => fetch('licenses/sketch/sketch-stamp-LICENSE.txt').then((r) => (r.ok ? r.text() : '')));
+  if (!licence.includes('sketch-stamp.png')) throw new Error('no licenses/sketch/sketch-stamp-LICENSE.txt beside the page');
+  return `strokes, ink, stamp, download ${saved}, clear and quit, its licence file beside the page`;
 }
 
 // The consumer program checks its own pixels and PNG file and exits 0 only
@@ -733,6 +736,79 @@ async function checkTouch(page, log) {
     + 'mouse, each marked as a touch; five fingers, five taps';
 }
 
+// Waits until the page's program has ended; its status line.
+async function ended(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The program has ended'),
+    { timeout: 30000 });
+  return page.$eval('#status', (line) => line.textContent);
+}
+
+// The save folder: the first visit finds no file, saves a count of 1 and
+// screenshot-0001.png; after a reload the page finds the count and the
+// screenshot in IndexedDB, and saves 2 and screenshot-0002.png.
+async function checkSaves(page, log) {
+  const visits = [];
+  for (let visit = 0; visit < 2; ++visit) {
+    if (visit > 0) {
+      log.length = 0;
+      await page.reload({ waitUntil: 'load', timeout: 30000 });
+    }
+    const status = await ended(page);
+    if (status !== 'The program has ended (status 0).') throw new Error(`visit ${visit}: ${status} ${log.join('; ')}`);
+    const shot = `screenshot-000${visit + 1}.png`;
+    for (const line of [`visits ${visit}`, `saved ${visit + 1} ${shot}`]) {
+      if (!log.includes(line)) throw new Error(`visit ${visit}: no line "${line}" in: ${log.join('; ')}`);
+    }
+    visits.push(`visit ${visit}: found ${visit}, saved ${visit + 1} and ${shot}`);
+  }
+  return `${visits.join('; ')} (across a reload)`;
+}
+
+// The record probe's GIF: offered as a download when recording stopped,
+// then decoded by the browser's own GIF decoder (ImageDecoder): three
+// frames of 16 x 8, red, green and blue exactly, each shown for some time.
+async function checkRecording(page, log, downloads) {
+  await statusIs(page, 'The program has ended (status 0).', { timeout: 30000 });
+  if (!log.includes('recorded')) throw new Error(`the probe printed: ${log.join(' | ')}`);
+  const name = 'record_probe.gif';
+  const deadline = Date.now() + 10000;
+  while (!readdirSync(downloads).includes(name)) {
+    if (Date.now() > deadline) throw new Error('stopping handed no GIF to the browser');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const gif = readFileSync(join(downloads, name));
+  if (gif.subarray(0, 6).toString() !== 'GIF89a') throw new Error(`${name} is no GIF89a file`);
+  const decoded = await page.evaluate(async (bytes) => {
+    const decoder = new ImageDecoder({ data: new Uint8Array(bytes), type: 'image/gif' });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const frames = [];
+    for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const colours = new Set();
+      for (let p = 0; p < data.length; p += 4) colours.add((data[p] << 16) | (data[p + 1] << 8) | data[p + 2]);
+      frames.push({ width: canvas.width, height: canvas.height, duration: image.duration, colours: [...colours] });
+      image.close();
+    }
+    return frames;
+  }, [...gif]);
+  const expected = [0xff0000, 0x00ff00, 0x0000ff];
+  if (decoded.length !== expected.length) throw new Error(`${decoded.length} frames, not ${expected.length}`);
+  decoded.forEach((frame, i) => {
+    if (frame.width !== 16 || frame.height !== 8) throw new Error(`frame ${i} is ${frame.width} x ${frame.height}`);
+    if (frame.colours.length !== 1 || frame.colours[0] !== expected[i]) {
+      throw new Error(`frame ${i} has colours ${frame.colours.map((c) => c.toString(16))}, not ${expected[i].toString(16)}`);
+    }
+    // Delays of at least 2 hundredths (the recorder's least), in microseconds.
+    if (!(frame.duration >= 20000)) throw new Error(`frame ${i} lasts ${frame.duration} microseconds`);
+  });
+  return `download ${name}: ${decoded.length} frames, ${decoded.map((f) => f.duration / 10000).join(', ')} hundredths`;
+}
+
 // The index links every page.
 async function checkIndex(page) {
   const links = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
@@ -757,6 +833,8 @@ const pages = [
   { name: 'synth', url: 'synth.html', captureAudio: true, check: checkSynth },
   { name: 'typed text', url: 'text_probe.html', check: checkText },
   { name: 'touch', url: 'touch_probe.html', check: checkTouch },
+  { name: 'save folder', url: 'save_probe.html', check: checkSaves },
+  { name: 'recording', url: 'record_probe.html', check: checkRecording },
 ];
 if (ownDir) pages.push({ name: 'own program', url: 'own/sun.html', keepExitStatus: true, check: checkOwnProgram });
 

@@ -71,7 +71,11 @@ int SyncFile(std::FILE* file);
 // any file there as rename does on POSIX (an unnamed file is linked
 // straight to path when path does not exist; otherwise first to a short
 // name, then renamed over path): 0 or -1.
-int CommitSave(PendingFile& file, const char* path);
+// With replace false an existing file at path is never replaced: -1 with
+// errno EEXIST instead (the file is linked to path, which fails when path
+// exists; on the web, whose file system has no links, path is looked for
+// first, which in a page's one thread nothing else can race).
+int CommitSave(PendingFile& file, const char* path, bool replace = true);
 // After the stream is closed, committed or not: removes whatever of the
 // file is left besides path, ignoring failure.
 void EndSave(PendingFile& file);
