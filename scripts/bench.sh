@@ -56,9 +56,10 @@ trap 'rm -f "$json" "$text_json"' EXIT
 build/bench/text_bench --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$text_json" --benchmark_out_format=json >/dev/null
 # Turned and scaled sprites against memcpy of the bytes they write and the
-# gather floor, and beside Blend2D, AGG, cairo, pixman and SDL2_gfx (each
-# peer's pixel check on stderr); the anti-aliased disc against the aliased
-# one, cairo's and Blend2D's (radius 16 and 100).
+# gather floor, and beside Blend2D, AGG, cairo, pixman and SDL2_gfx; the
+# anti-aliased shapes against memset of the runs they write (the disc also
+# against the aliased one) and beside Blend2D, AGG, cairo and pixman (each
+# peer's pixel check on stderr).
 sprite_json=$(mktemp)
 smooth_json=$(mktemp)
 trap 'rm -f "$json" "$text_json" "$sprite_json" "$smooth_json"' EXIT
@@ -163,13 +164,8 @@ for name, ref, goal, label in (
         ("transform/turned_nearest", "ref/memcpy_turned_nearest", 0.5, "256² turned, nearest vs memcpy"),
         ("transform/turned_nearest", "ref/gather_turned_nearest", 1 / 1.1, "256² turned, nearest vs gather"),
         ("transform/tripled_nearest", "ref/memcpy_tripled", 1.0, "pixel art 3x vs memcpy"),
-        ("smooth/disc", "ref/aliased_disc", 1 / 3, "smooth disc r=100 vs aliased"),
-        ("peer/sdl2_gfx_rotozoom", "transform/turned_bilinear", 1.0, "SDL2_gfx rotozoom / ours"),
-        ("peer/cairo_disc", "smooth/disc", 1.0, "cairo disc / ours"),
-        ("peer/blend2d_disc", "smooth/disc", 1.0, "Blend2D disc r=100 / ours"),
-        ("peer/blend2d_disc_alpha", "smooth/disc_alpha", 1.0, "Blend2D disc r=100, a128 / ours"),
-        ("peer/blend2d_disc16", "smooth/disc16", 1.0, "Blend2D disc r=16 / ours"),
-        ("peer/blend2d_disc16_alpha", "smooth/disc16_alpha", 1.0, "Blend2D disc r=16, a128 / ours")):
+        ("smooth/disc100", "ref/aliased_disc100", 1 / 3, "smooth disc r=100 vs aliased"),
+        ("peer/sdl2_gfx_rotozoom", "transform/turned_bilinear", 1.0, "SDL2_gfx rotozoom / ours")):
     if name not in sprite: continue
     ratio = sprite[ref] / sprite[name] if not name.startswith("peer/") else sprite[name] / sprite[ref]
     print(f"{label:<32}{sprite[name]:>10.1f}{ref:>28}{ratio:>13.2f}{goal:>7.2f}")
@@ -197,6 +193,48 @@ for name, label in (("turned_bilinear", "256² turned 0.6, x1.25, bilinear"),
         t, p = min(times)
         cut = f" ({t / ours:.1f}, cut)" if t / ours > 3 else ""
         bars.append((f"{label}: {p} / ours{cut}", min(t / ours, 3.0), 1.0))
+
+# The smooth shapes beside the peers, one shape a call: our time, its
+# multiple of the floor (memset of the runs it writes), and our time over
+# each peer's (less than 1: ours is faster; "-" where the peer is not built
+# or has no such shape), beside the goals: at most the given multiple of
+# Blend2D's time, and faster than the others named. In the chart as
+# speeds: Blend2D's time over ours, and the quickest of the others' over
+# ours, each bar cut at 3.
+smooth_peers = ("blend2d", "agg", "cairo", "pixman")
+print()
+print(f"{'smooth shapes beside the peers':<32}{'cpu us':>9}{'x floor':>9}"
+      + "".join(f"{'ours / ' + p:>16}" for p in smooth_peers) + "  goal")
+for name, label, goal, faster in (
+        ("disc16", "disc r=16", 1.0, ()), ("disc16_alpha", "disc r=16, alpha 128", 1.0, ()),
+        ("disc100", "disc r=100", 1.0, ()), ("disc100_alpha", "disc r=100, alpha 128", 1.0, ()),
+        ("triangle1000", "triangle 1,000", 1.5, ("agg", "cairo", "pixman")),
+        ("triangle1000_alpha", "triangle 1,000, alpha 128", 0, ()),
+        ("triangle20000", "triangle 20,000", 1.5, ("agg", "cairo", "pixman")),
+        ("triangle20000_alpha", "triangle 20,000, alpha 128", 0, ()),
+        ("star100", "star R=100", 1.5, ("agg", "cairo", "pixman")),
+        ("star100_alpha", "star R=100, alpha 128", 0, ()),
+        ("polyline_w1", "polyline 50 x 1 px, round", 2.0, ("agg", "cairo")),
+        ("polyline_w1_alpha", "polyline 50 x 1 px, alpha 128", 0, ()),
+        ("polyline_w4", "polyline 50 x 4 px, round", 2.0, ("agg", "cairo")),
+        ("polyline_w4_alpha", "polyline 50 x 4 px, alpha 128", 0, ())):
+    ours = sprite[f"smooth/{name}"]
+    floor = sprite[f"ref/memset_{name.removesuffix('_alpha')}"]
+    row = f"{label:<32}{ours:>9.1f}{ours / floor:>9.1f}"
+    for p in smooth_peers:
+        t = sprite.get(f"peer/{p}_{name}")
+        row += f"{'-' if t is None else f'{ours / t:.2f}':>16}"
+    print(row + (f"  <= {goal} x Blend2D" if goal else "") + (f", faster than {', '.join(faster)}" if faster else ""))
+    if not goal: continue
+    if "peer/blend2d_" + name in sprite:
+        t = sprite["peer/blend2d_" + name]
+        cut = f" ({t / ours:.1f}, cut)" if t / ours > 3 else ""
+        bars.append((f"smooth {label}: Blend2D / ours{cut}", min(t / ours, 3.0), 1 / goal))
+    times = [(sprite[f"peer/{p}_{name}"], p) for p in smooth_peers[1:] if f"peer/{p}_{name}" in sprite]
+    if times:
+        t, p = min(times)
+        cut = f" ({t / ours:.1f}, cut)" if t / ours > 3 else ""
+        bars.append((f"smooth {label}: {p} / ours{cut}", min(t / ours, 3.0), 1.0 if faster else 0))
 
 # Filled shapes, 32 at a time: cost over the floor (memset of the same
 # runs; the goal at most), alpha 128 over the opaque shape plus the blend of
