@@ -460,18 +460,15 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
     } else {
         // FillCircle's rows (Shapes.h): row dy holds |dx| <= h for the
         // largest h with h^2 + dy^2 - r^2 < max(h, |dy|); squares of at
-        // most 2^30 stay within 64 bits. Going down, h never shrinks up to
-        // the centre row and never grows past it. On the side rows, those
-        // whose run reaches beyond |dy| (|slope| < 1), the test of w > |dy|
-        // is w (w - 1) < r^2 - dy^2, and h moves by at most one a row; there
-        // it is stepped with that test's difference kept as a running sum,
-        // updated by additions. Towards the top and bottom, where the run
-        // widens fast, h is stepped by the test itself, up to 8 times a row,
-        // and takes its closed form below past that; the first visible row
-        // takes it too, so the work is bounded by the visible rows. Each pixel row
-        // takes its 16 fine rows' h at once: the pixels all of them cover
-        // are one full span, and only the pixels between the narrowest and
-        // the widest fine row are counted.
+        // most 2^30 stay within 64 bits. Going outwards from the centre row
+        // h never grows. The side rows' h (those whose run reaches beyond
+        // |dy|) are stepped from row to row, and the top and bottom rows'
+        // come from the side rows of the columns, the test being symmetric
+        // in h and |dy|; the first visible row takes its closed form, so
+        // the work is bounded by the visible rows. Each pixel row takes its
+        // 16 fine rows' h at once: the pixels all of them cover are one
+        // full span, and only the pixels between the narrowest and the
+        // widest fine row are counted.
         const int64_t r = radius, r2 = r * r, x = cx;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
@@ -494,71 +491,112 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
             const int64_t s2 = r2 - ady * ady;
             return ady * ady + ady < s2 ? (Root(4 * s2 - 3) + 1) >> 1 : std::min(Root(s2 + ady - 1), ady);
         };
-        // h of the row above (-1: none yet), and f while it is stepped.
-        enum { kNone, kAbove, kBelow } state = kNone;
-        int64_t h = -1, f = 0;
-        // Rows dy and -dy hold the same run: where both halves are visible,
-        // the rows above the centre keep their h by |dy| (up to mirrored)
-        // for the rows below it.
-        const int64_t mirrored = yTop <= cy && cy < yBottom ? cy - yTop : -1;
-        int32_t* const mirror = CCoverage::Mirror(mirrored + 1);
+        // The half-widths of the visible rows by |dy|, dMin..dMax, in a
+        // table kept per thread with the counts: rows dy and -dy hold the
+        // same run.
+        if (yTop > yBottom) {
+            coverage.Finish();
+            return;
+        }
+        const int64_t rows = yBottom - yTop + 1;
+        const int64_t dMin = yTop <= cy && cy <= yBottom ? 0 : std::min(std::abs(yTop - cy), std::abs(yBottom - cy));
+        const int64_t dMax = std::max(std::abs(yTop - cy), std::abs(yBottom - cy));
+        // Room for them (at most rows) and for the column half-widths the
+        // top rows are derived from (at most 4 rows + 65, see below).
+        int32_t* const table = CCoverage::Mirror(5 * rows + 65);
+        // h for |dy| = d0..d1 into out, going outwards. On the side rows
+        // (h > |dy|) the test of w is w (w - 1) < r^2 - dy^2 and h moves by
+        // at most one a row: f = h^2 - h + dy^2 - r^2 of the row before's h
+        // gains 2|dy| - 1, h stays in while f < 0, and a step down takes
+        // 2 (h - 1) from f. A row where one step leaves h out, or not
+        // beyond |dy|, takes h in closed form. Four stretches are stepped
+        // side by side, each from its closed form, so that their chains of
+        // dependent steps overlap (the last may start inside the third:
+        // the rows both hold get the same h twice).
+        struct CChain {
+            int64_t start, h, f;
+        };
+        auto outwards = [&](int64_t d0, int64_t d1, int32_t* out) {
+            const int64_t length = (d1 - d0 + 4) / 4;
+            auto begin = [&](int64_t s) {
+                const int64_t d = std::min(d0 + s * length, d1 - length + 1), h = closed(d);
+                out[d - d0] = int32_t(h);
+                return CChain{d, h, h * h - h + d * d - r2};
+            };
+            auto advance = [&](CChain& c, int64_t j) {
+                const int64_t d = c.start + j;
+                c.f += 2 * d - 1;
+                const int64_t down = c.f >= 0;
+                c.f -= -down & (2 * c.h - 2);
+                c.h -= down;
+                if (c.f >= 0 || c.h <= d) {
+                    c.h = closed(d);
+                    c.f = c.h * c.h - c.h + d * d - r2;
+                }
+                out[d - d0] = int32_t(c.h);
+            };
+            CChain c0 = begin(0), c1 = begin(1), c2 = begin(2), c3 = begin(3);
+            for (int64_t j = 1; j < length; ++j) {
+                advance(c0, j);
+                advance(c1, j);
+                advance(c2, j);
+                advance(c3, j);
+            }
+        };
+        // The side rows are those with d + 1 in, 2 d^2 + d < r^2: up to
+        // dSide.
+        int64_t dSide = int64_t((std::sqrt(8.0 * double(r2) + 1) - 1) / 4);
+        while (dSide > 0 && 2 * dSide * dSide + dSide >= r2) --dSide;
+        while (2 * (dSide + 1) * (dSide + 1) + dSide + 1 < r2) ++dSide;
+        const int64_t dTop = std::max(dMin, dSide + 1);
+        if (dMin <= dSide) outwards(dMin, std::min(dSide, dMax), table);
+        if (dTop <= dMax) {
+            // The test is symmetric in w and |dy|, so row d holds w exactly
+            // when row w's half-width H(w) reaches d: h(d) is the largest w
+            // with H(w) >= d. From dTop on the rows' h lie in
+            // h(dMax)..h(dTop), whose rows are side rows of the columns and
+            // are stepped (or already in the table); each w is put at its
+            // H(w) (clamped to dTop..dMax; w grows, so the largest stays),
+            // and a row no H(w) ends on takes the next row's h outwards.
+            // (Read from the table, the last column may be row dTop's,
+            // which the puts before it change; but any value there is at
+            // most dTop and is put at dTop all the same.)
+            const int64_t wLo = closed(dMax), wHi = closed(dTop);
+            const int64_t count = wHi - wLo + 1;
+            table[dTop - dMin] = int32_t(wHi);
+            const int32_t* columns = nullptr;
+            if (wLo >= dMin && wHi <= dTop) {
+                columns = table + (wLo - dMin);
+            } else if (count <= 4 * (dMax - dTop) + 64) {
+                outwards(wLo, wHi, table + rows);
+                columns = table + rows;
+            }
+            if (columns != nullptr) {
+                std::fill(table + (dTop + 1 - dMin), table + (dMax + 1 - dMin), -1);
+                for (int64_t i = 0; i < count; ++i)
+                    table[std::clamp<int64_t>(columns[i], dTop, dMax) - dMin] = int32_t(wLo + i);
+                table[dTop - dMin] = int32_t(wHi);
+                int32_t outer = table[dMax - dMin];
+                for (int64_t d = dMax - 1; d > dTop; --d) {
+                    outer = std::max(outer, table[d - dMin]);
+                    table[d - dMin] = outer;
+                }
+            } else {
+                // Columns far more than the rows (the top of a huge disc):
+                // each row in closed form.
+                for (int64_t d = dTop + 1; d <= dMax; ++d) table[d - dMin] = int32_t(closed(d));
+            }
+        }
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
             const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
             const int n = int(yb - ya + 1);
-            if (ya > cy && yb - cy <= mirrored) {
-                // All of them below the centre and mirrored: a copy.
-                std::memcpy(&widths, mirror + (ya - cy), sizeof(int32_t) * size_t(n));
-                h = widths[n - 1];
-                state = kNone;
+            if (ya > cy) {
+                std::memcpy(&widths, table + (ya - cy - dMin), sizeof(int32_t) * size_t(n));
+            } else if (yb < cy) {
+                for (int k = 0; k < n; ++k) widths[k] = table[cy - ya - k - dMin];
             } else {
-                for (int64_t y = ya; y <= yb; ++y) {
-                    const int64_t dy = y - cy, ady = std::abs(dy);
-                    if (dy > 0 && ady <= mirrored) {
-                        h = mirror[ady];
-                        state = kNone;
-                    } else if (h > ady && dy <= 0) {
-                        // Above the centre, f = h^2 + h + dy^2 - r^2: h + 1 is
-                        // in while f < 0. From row to row dy^2 falls by
-                        // 2|dy| + 1, and a step up adds 2h (the new h) to f. The
-                        // run of the row above already reaches beyond |dy|, so
-                        // one step up at most; f < 0 after it means it was not
-                        // a side row after all.
-                        if (state == kAbove) f -= 2 * ady + 1;
-                        else f = h * h + h + ady * ady - r2, state = kAbove;
-                        const int64_t up = f < 0;
-                        h += up;
-                        f += -up & (2 * h);
-                        if (f < 0) h = closed(ady), state = kNone;
-                    } else if (h > ady) {
-                        // Below it, f = h^2 - h + dy^2 - r^2: h stays in while
-                        // f < 0. dy^2 grows by 2|dy| - 1, and a step down takes
-                        // 2h (the new h) from f. It is a side row if one step
-                        // leaves h in and still beyond |dy|.
-                        if (state == kBelow) f += 2 * ady - 1;
-                        else f = h * h - h + ady * ady - r2, state = kBelow;
-                        const int64_t down = f >= 0;
-                        h -= down;
-                        f -= -down & (2 * h);
-                        if (f >= 0 || h <= ady) h = closed(ady), state = kNone;
-                    } else if (h >= 0) {
-                        // The test itself (w <= r + 1), in the one direction h
-                        // moves.
-                        state = kNone;
-                        auto inside = [&](int64_t w) { return w * w + ady * ady - r2 < std::max(w, ady); };
-                        int k = 0;
-                        if (dy <= 0) {
-                            while (k < 8 && inside(h + 1)) ++h, ++k;
-                        } else {
-                            while (k < 8 && !inside(h)) --h, ++k;
-                        }
-                        if (k == 8) h = closed(ady);
-                    } else {
-                        h = closed(ady);
-                    }
-                    if (dy <= 0 && ady <= mirrored) mirror[ady] = int32_t(h);
-                    widths[y - ya] = int32_t(h);
-                }
+                for (int k = 0; k < n; ++k) widths[k] = table[std::abs(ya + k - cy) - dMin];
             }
             // h grows up to the centre row (where it is r) and shrinks past
             // it, so the narrowest row is at an end, and so is the widest

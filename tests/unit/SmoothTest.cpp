@@ -173,6 +173,39 @@ TEST(Smooth, DiscsOfEveryRadiusMatchTheirFineFill)
     }
 }
 
+// Larger discs cut to bands of one and three pixel rows starting at every
+// row: the visible rows start anywhere among the top rows (whose
+// half-widths come from the columns', stepped for the band alone, read
+// from the side rows above them or, for a band far narrower than its
+// columns, in closed form) and the side rows. The largest disc is seen
+// only down to a little below its top, on a picture of 12 rows.
+TEST(Smooth, DiscsCutToBandsAtEveryRowMatchTheirFineFill)
+{
+    const struct {
+        int32_t r, ox, oy;
+        bool whole;
+    } cases[] = {{300, 0, 0, true}, {301, 7, 9, true}, {467, 15, 3, true}, {2000, 5, 11, false}};
+    const CColor color(20, 200, 90, 128);
+    for (const auto& c : cases) {
+        const int32_t w = c.r / 8 + 4, h = c.whole ? w : 12;
+        const int32_t cx = 16 * (w / 2) + c.ox, cy = c.whole ? 16 * (w / 2) + c.oy : 32 + c.r + c.oy;
+        std::vector<CColor> before(size_t(w * h));
+        for (int32_t i = 0; i < w * h; ++i) before[size_t(i)] = Painted(i);
+        for (int32_t y0 = 0; y0 < h; ++y0)
+            for (const int32_t height : {1, 3}) {
+                const CRect clip{0, y0, w, y0 + height};
+                std::vector<CColor> got = before;
+                CView view(got.data(), w, h);
+                view.clip = clip;
+                FillCircleSmooth(view, cx, cy, c.r, color, BlendMode::Alpha);
+                const std::vector<CColor> want =
+                    ReducedReference(before, w, h, clip, color, BlendMode::Alpha,
+                                     [&](const CView& v) { FillCircle(v, cx, cy, c.r, CColor(0xFFFFFFFFu)); });
+                ASSERT_EQ(got, want) << "radius " << c.r << " band " << y0 << " + " << height;
+            }
+    }
+}
+
 // DrawLineSmooth is the polygon of the corners its header states.
 TEST(Smooth, ThickLinesAreThePolygonsOfTheirCorners)
 {
