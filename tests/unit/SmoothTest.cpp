@@ -351,6 +351,27 @@ TEST(Smooth, TrianglesOfEveryKindAreTheirFineFillReduced)
         if (k == 4) continue;  // collinear corners cover nothing
         EXPECT_GT(drawn[k], 30) << k;  // most of the 120 draw something
     }
+    // Triangles whose first pixel row has a full span and, left or right
+    // of it, partly covered pixels for over 2,000 pixels (an edge across
+    // the picture in 16 fine rows), and a nearly flat one.
+    constexpr int32_t wide = 2300;
+    std::vector<CColor> row(size_t(wide * 2));
+    for (int32_t i = 0; i < wide * 2; ++i) row[size_t(i)] = Painted(i);
+    const CPoint flat[][3] = {{{0, 0}, {36000, 0}, {36100, 16}},
+                              {{36800, 0}, {800, 0}, {700, 16}},
+                              {{-40, 2}, {16 * wide + 40, 30}, {16 * wide / 2, 31}}};
+    for (const auto& f : flat) {
+        std::vector<CColor> got = row;
+        FillTriangleSmooth(CView(got.data(), wide, 2), f[0].x, f[0].y, f[1].x, f[1].y, f[2].x, f[2].y,
+                           CColor(255, 128, 0, 255), BlendMode::Replace);
+        const std::vector<CColor> want = ReducedReference(row, wide, 2, {0, 0, wide, 2}, CColor(255, 128, 0, 255),
+                                                          BlendMode::Replace, [&](const CView& v) {
+                                                              FillTriangle(v, f[0].x, f[0].y, f[1].x, f[1].y, f[2].x,
+                                                                           f[2].y, CColor(0xFFFFFFFFu));
+                                                          });
+        ASSERT_EQ(got, want) << f[0].x << "," << f[0].y;
+        EXPECT_NE(got, row);
+    }
 }
 
 TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)
