@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -23,6 +24,13 @@ typedef int32_t CHalf4 __attribute__((vector_size(16)));
 typedef int16_t CLanes16 __attribute__((vector_size(32)));
 typedef int16_t CShort8 __attribute__((vector_size(16)));
 typedef int16_t CShort4 __attribute__((vector_size(8)));
+
+// Sixteen lanes of s, broadcast in the target's own vector width (a
+// broadcast straight into a wider vector goes through memory).
+#define LUMORB_SPLAT16(s) \
+    __builtin_shufflevector(CShort8{} + int16_t(s), CShort8{} + int16_t(s), 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7)
+#define LUMORB_SPLAT(s) \
+    __builtin_shufflevector(CHalf4{} + int32_t(s), CHalf4{} + int32_t(s), 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3)
 
 // Fine coordinate v clamped to int32.
 int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -133,6 +141,38 @@ public:
         count(fb + 1, last);
     }
 
+    // Pixel row y from its 16 fine rows' runs as AddBand takes them, when
+    // they are all the row holds (a triangle's): drawn at once, the full
+    // pixels as one span and the others put as they are counted, without
+    // the counts' rows. Each pixel is put once. Where each of L and R
+    // runs one way over the lanes (one straight edge), monotone says so,
+    // and their ends are their bounds.
+    void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
+    {
+        int32_t minL, maxL, minR, maxR;
+        if (monotone) {
+            std::tie(minL, maxL) = std::minmax(L[0], L[15]);
+            std::tie(minR, maxR) = std::minmax(R[0], R[15]);
+        } else {
+            minL = Least(L);
+            maxL = -Least(-L);
+            minR = Least(R);
+            maxR = -Least(-R);
+        }
+        if (maxR <= minL) return;
+        const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
+        const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
+        CColor* const line = view_.pixels + y * view_.width + x0_;
+        auto put = [&](int64_t p, int32_t n) { FillSpan(line + p, 1, n == 256 ? color_ : Shade(n), mode_); };
+        if (fa > fb) {
+            CountBand(L, R, first, last, put);
+            return;
+        }
+        CountSide<true>(L, first, fa - 1, put);
+        FillSpan(line + fa, int32_t(fb - fa + 1), color_, mode_);
+        CountSide<false>(R, fb + 1, last, put);
+    }
+
     const CRect& Fine() const { return fine_; }
 
     // Room for rows' half-widths (FillCircleSmooth's), kept with the
@@ -204,6 +244,67 @@ private:
         }
     }
 
+    // The pixels from..to left of a full span (Left) or right of it, by
+    // the run starts L or ends R only: every run reaches past them on the
+    // other side, so pixel p holds clamp(16 (p + 1) - L[j], 0, 16) of run
+    // j's columns left of the span, clamp(R[j] - 16 p, 0, 16) right of it.
+    // Less 16 from, those lanes lie within 0 .. 16 (to - from + 1), in 16
+    // bits for sides of fewer than 2,000 pixels (wider ones as CountBand).
+    template <bool Left, typename Put>
+    static void CountSide(const CLanes& V, int64_t from, int64_t to, Put&& put)
+    {
+        if (from > to) return;
+        if (to - from >= 2000) {
+            CountBand(Left ? V : CLanes{}, Left ? LUMORB_SPLAT(INT32_MAX) : V, from, to, put);
+            return;
+        }
+        // In 16 bits modulo 2^16, which keeps the lanes' differences from
+        // 16 from exact. The columns k .. k + 15 of pixel p step by a
+        // constant vector, not a broadcast per pixel.
+        const CLanes16 v = __builtin_convertvector(V, CLanes16) - LUMORB_SPLAT16(int16_t(16 * from));
+        const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+        CLanes16 k = Left ? kStep : CLanes16{};
+        for (int64_t p = from; p <= to; ++p, k += kStep) {
+            CLanes16 t = Left ? k - v : v - k;
+            t = t < 0 ? 0 : t;
+            t = t > 16 ? 16 : t;
+            if (const int32_t n = Sum(t); n > 0) put(p, n);
+        }
+    }
+
+    // Pixels from..to (from the band's base) with their counts n > 0 of
+    // the lanes' runs, each given to put(p, n). Counted in 16-bit lanes,
+    // taken from a base column at most 2,000 pixels left of them: a lane
+    // clamped to 0..32767 from there counts the same in those pixels (one
+    // left of them covers them from their left edge, one right of them
+    // none).
+    template <typename Put>
+    static void CountBand(const CLanes& L, const CLanes& R, int64_t from, int64_t to, Put&& put)
+    {
+        if (from > to) return;
+        CLanes16 l, r;
+        int64_t base = from;
+        Narrow(L, int32_t(16 * base), l);
+        Narrow(R, int32_t(16 * base), r);
+        // Pixel p's columns left .. right - 1 from the base, stepped by a
+        // constant vector rather than broadcast per pixel.
+        const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+        CLanes16 left = {}, right = kStep;
+        for (int64_t p = from; p <= to; ++p, left += kStep, right += kStep) {
+            if (p - base >= 2000) {
+                base = p;
+                Narrow(L, int32_t(16 * base), l);
+                Narrow(R, int32_t(16 * base), r);
+                left = CLanes16{};
+                right = kStep;
+            }
+            const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
+            CLanes16 v = b - a;
+            v = v < 0 ? 0 : v;
+            if (const int32_t n = Sum(v); n > 0) put(p, n);
+        }
+    }
+
     // The least lane, folded by halves.
     static int32_t Least(const CLanes& v)
     {
@@ -218,7 +319,7 @@ private:
     // Lanes less base, clamped to 0..32767, in 16 bits.
     static void Narrow(const CLanes& v, int32_t base, CLanes16& out)
     {
-        CLanes t = v - base;
+        CLanes t = v - LUMORB_SPLAT(base);
         t = t < 0 ? 0 : t;
         t = t > 32767 ? 32767 : t;
         out = __builtin_convertvector(t, CLanes16);
@@ -410,6 +511,91 @@ struct CFineRows : CVisibleRows {
     }
 };
 
+// An edge's crossings (CEdge) on the 16 fine rows of a pixel row, less a
+// base column, as lanes stepped a pixel row at a time: lane j is the
+// CCeilSteps of rows 16 k + j, whose step over 16 rows is 16 (q d + r) =
+// (16 q + 16 r / d) d + 16 r % d, the same for every lane.
+struct CLaneSteps {
+    CLanes c, e, d, q, r;  // d, q, r the same in every lane
+    void Next()
+    {
+        e -= r;
+        const CLanes borrow = e >> 31;  // -1 where e < 0, else 0
+        e += d & borrow;
+        c += q - borrow;
+    }
+};
+
+// The lanes of edge from pixel row row on, or false where they might leave
+// 32 bits: the lanes run at most 15 fine rows beyond the edge's own (a
+// pixel row's first and last), where the crossing lies within 16 (|q| + 1)
+// columns of the edge's ends.
+bool StartLanes(CEdge edge, int64_t row, int64_t base, CLaneSteps& out)
+{
+    edge.Start(16 * row);
+    CCeilSteps& s = edge.cross;
+    constexpr int64_t kBound = int64_t(1) << 29;
+    if (s.d >= kBound || std::abs(s.q) >= (int64_t(1) << 20)) return false;
+    const int64_t margin = 16 * (std::abs(s.q) + 1);
+    if (std::min(edge.xt, edge.xb) - base - margin < -kBound || std::max(edge.xt, edge.xb) - base + margin > kBound)
+        return false;
+    out.d = LUMORB_SPLAT(int32_t(s.d));
+    out.q = LUMORB_SPLAT(int32_t(16 * s.q + 16 * s.r / s.d));
+    out.r = LUMORB_SPLAT(int32_t(16 * s.r % s.d));
+    for (int j = 0; j < 16; ++j) {
+        out.c[j] = int32_t(s.c - base);
+        out.e[j] = int32_t(s.e);
+        s.Next();
+    }
+    return true;
+}
+
+// A triangle's pixel rows from its edges' lanes (FillTriangleSmooth): fine
+// row y's run is FillTriangleRows', c(along) .. c(side) - 1 or the other
+// way round, of the long edge's crossing and the short edge's (side: top
+// to middle above the middle corner's row, lower: middle to bottom from
+// it on), clipped to the visible fine columns; a fine row outside the
+// triangle or the view holds an empty run that moves no lane's bounds
+// (from the right end to the left one).
+struct CTriangleLanes {
+    CLaneSteps along, side, lower;
+    int64_t yTop = 0, yBottom = -1, rowTurn = INT64_MAX;  // rowTurn: where lower takes over, from lane turn
+    int32_t turn = 0, left = 0, right = 0;
+    bool alongLeft = true, clipped = false;
+
+    void Draw(CCoverage& coverage)
+    {
+        const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const CLanes leftLanes = LUMORB_SPLAT(left), rightLanes = LUMORB_SPLAT(right);
+        const int64_t rowTop = yTop >> 4, rowBottom = yBottom >> 4;
+        for (int64_t row = rowTop; row <= rowBottom; ++row) {
+            CLanes a = along.c, b = side.c;
+            const bool turning = row == rowTurn;
+            if (turning) {
+                b = lane >= LUMORB_SPLAT(turn) ? lower.c : b;
+                side = lower;
+            }
+            along.Next();
+            side.Next();
+            CLanes L = alongLeft ? a : b, R = alongLeft ? b : a;
+            if (clipped) {
+                L = L < leftLanes ? leftLanes : L;
+                L = L > rightLanes ? rightLanes : L;
+                R = R < leftLanes ? leftLanes : R;
+                R = R > rightLanes ? rightLanes : R;
+            }
+            const bool partial = row == rowTop || row == rowBottom;
+            if (partial) {
+                const CLanes in = (lane >= LUMORB_SPLAT(int32_t(std::max<int64_t>(yTop - 16 * row, 0)))) &
+                                  (lane <= LUMORB_SPLAT(int32_t(std::min<int64_t>(yBottom - 16 * row, 15))));
+                L = in ? L : rightLanes;
+                R = in ? R : leftLanes;
+            }
+            coverage.PutBand(row, L, R, !turning && !partial);
+        }
+    }
+};
+
 // The contours' fill (ShapeSpans.h) on the fine grid, counted as Smooth.h
 // states.
 void FillContoursSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
@@ -442,9 +628,45 @@ void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor
 void FillTriangleSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         CColor color, BlendMode mode)
 {
-    // FillTriangle's rows (the polygon's set) without the edge table.
     CCoverage coverage(view, std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
                        std::max({y0, y1, y2}), color, mode);
+    // Each pixel row's 16 crossings of both edges at once, stepped a pixel
+    // row at a time in 32-bit lanes (StartLanes' bounds) and drawn at once
+    // (PutBand).
+    CPoint p0{x0, y0}, p1{x1, y1}, p2{x2, y2};
+    if (p1.y < p0.y) std::swap(p0, p1);
+    if (p2.y < p1.y) std::swap(p1, p2);
+    if (p1.y < p0.y) std::swap(p0, p1);
+    const CRect fine = coverage.Fine();
+    CTriangleLanes t;
+    t.yTop = std::max<int64_t>(p0.y, fine.y0);
+    t.yBottom = std::min<int64_t>(int64_t(p2.y) - 1, int64_t(fine.y1) - 1);
+    if (t.yTop > t.yBottom) return;
+    const int64_t base = coverage.BandBase();
+    t.left = coverage.BandLeft();
+    t.right = coverage.BandRight();
+    const CEdge along{p0.x, p0.y, p2.x, p2.y, 1, {}}, upper{p0.x, p0.y, p1.x, p1.y, 1, {}},
+        lower{p1.x, p1.y, p2.x, p2.y, 1, {}};
+    const bool turns = p1.y > t.yTop && p1.y <= t.yBottom;  // the short edge changes on a visible row
+    t.rowTurn = turns ? int64_t(p1.y) >> 4 : INT64_MAX;
+    t.turn = int32_t(p1.y & 15);
+    // The long edge is left of the short ones on every row of the
+    // triangle, or right of them, by the side the middle corner is on
+    // (their crossings c = ceil(X - 1/2) keep the order of X; collinear
+    // corners give equal ones). A triangle within the visible columns has
+    // its crossings there too (ceil(X - 1/2) of min x <= X <= max x is
+    // within min x .. max x), and needs no clipping.
+    t.alongLeft = Int128(p2.x - int64_t(p0.x)) * (p1.y - int64_t(p0.y)) <=
+                  Int128(p1.x - int64_t(p0.x)) * (p2.y - int64_t(p0.y));
+    t.clipped = std::min({x0, x1, x2}) - base < t.left || std::max({x0, x1, x2}) - base > t.right;
+    if (coverage.Banded() && StartLanes(along, t.yTop >> 4, base, t.along) &&
+        StartLanes(p1.y > t.yTop ? upper : lower, t.yTop >> 4, base, t.side) &&
+        (!turns || StartLanes(lower, t.rowTurn, base, t.lower))) {
+        t.Draw(coverage);
+        return;
+    }
+    // Beyond the lanes' 32 bits: FillTriangle's rows (the polygon's set)
+    // fine row by fine row.
     FillTriangleRows(CFineRows(coverage), {x0, y0}, {x1, y1}, {x2, y2});
     coverage.Finish();
 }

@@ -314,6 +314,99 @@ TEST(Smooth, LargePolygonsAndStrokesAreTheirFineFillReduced)
     for (const int k : drawn) EXPECT_GT(k, 20);  // most cases draw something
 }
 
+// Triangles, whose pixel rows take their 16 fine rows at once, on a
+// picture wide enough for full spans: slivers, corners on fine-row and
+// pixel boundaries, horizontal and vertical edges, collinear corners, huge
+// triangles mostly outside, clipped on every side, in both windings.
+TEST(Smooth, TrianglesOfEveryKindAreTheirFineFillReduced)
+{
+    constexpr int32_t w = 40, h = 28;
+    const CRect clips[] = {{0, 0, w, h},    {3, 5, 31, 20},  {-9, 7, 13, 40},
+                           {17, -3, 60, 9}, {25, 0, 40, 28}, {0, 19, 40, 50}};
+    const BlendMode modes[] = {BlendMode::Replace, BlendMode::Alpha};
+    std::mt19937 rng(61);
+    std::uniform_int_distribution<int32_t> fx(-60, 16 * w + 60), fy(-60, 16 * h + 60), small(-3, 3);
+    // A fine coordinate on or next to a pixel boundary (a fine row's or
+    // column's first, second, middle or last).
+    auto boundary = [&](int32_t hi) {
+        const int32_t offsets[] = {0, 1, 8, 15};
+        return 16 * std::uniform_int_distribution<int32_t>(-2, hi + 2)(rng) + Pick(offsets, rng);
+    };
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -(1 << 28), 1 << 28, INT32_MAX - 1, INT32_MAX};
+    std::vector<CColor> before(size_t(w * h));
+    for (int32_t i = 0; i < w * h; ++i) before[size_t(i)] = Painted(i);
+    int drawn[6] = {};
+    for (int n = 0; n < 360; ++n) {
+        const int kind = n % 6;
+        CPoint p[3];
+        for (CPoint& q : p) q = {fx(rng), fy(rng)};
+        switch (kind) {
+        case 1:  // a sliver: two corners a few sixteenths apart
+            p[2] = {p[1].x + small(rng), p[1].y + small(rng)};
+            break;
+        case 2:  // corners on pixel boundaries and the fine rows beside them
+            for (CPoint& q : p) q = {boundary(w), boundary(h)};
+            break;
+        case 3:  // a horizontal edge, a vertical one
+            p[1].y = p[0].y;
+            if (n % 12 == 3) p[2].x = p[1].x;
+            break;
+        case 4: {  // collinear corners, some of them the same
+            const int32_t k = std::uniform_int_distribution<int32_t>(-2, 3)(rng);
+            const CPoint d{(p[1].x - p[0].x) / 4, (p[1].y - p[0].y) / 4};
+            p[1] = {p[0].x + d.x, p[0].y + d.y};
+            p[2] = {p[0].x + k * d.x, p[0].y + k * d.y};
+            break;
+        }
+        case 5:  // two corners far outside: only the visible rows count
+            p[1] = {Pick(extremes, rng), Pick(extremes, rng)};
+            p[2] = {n % 4 == 1 ? p[2].x : Pick(extremes, rng), Pick(extremes, rng)};
+            break;
+        default: break;  // anywhere about the picture
+        }
+        const CColor color = n % 2 ? CColor(255, 128, 0, 255) : CColor(20, 200, 90, 128);
+        const BlendMode mode = Pick(modes, rng);
+        const CRect clip = Pick(clips, rng);
+        for (const bool reversed : {false, true}) {
+            const CPoint a = p[0], b = reversed ? p[2] : p[1], c = reversed ? p[1] : p[2];
+            std::vector<CColor> got = before;
+            CView view(got.data(), w, h);
+            view.clip = clip;
+            FillTriangleSmooth(view, a.x, a.y, b.x, b.y, c.x, c.y, color, mode);
+            const std::vector<CColor> want = ReducedReference(before, w, h, clip, color, mode, [&](const CView& v) {
+                FillTriangle(v, a.x, a.y, b.x, b.y, c.x, c.y, CColor(0xFFFFFFFFu));
+            });
+            ASSERT_EQ(got, want) << "case " << n << " kind " << kind << " reversed " << reversed;
+            drawn[kind] += got != before;
+        }
+    }
+    for (int k = 0; k < 6; ++k) {
+        if (k == 4) continue;  // collinear corners cover nothing
+        EXPECT_GT(drawn[k], 30) << k;  // most of the 120 draw something
+    }
+    // Triangles whose first pixel row has a full span and, left or right
+    // of it, partly covered pixels for over 2,000 pixels (an edge across
+    // the picture in 16 fine rows), and a nearly flat one.
+    constexpr int32_t wide = 2300;
+    std::vector<CColor> row(size_t(wide * 2));
+    for (int32_t i = 0; i < wide * 2; ++i) row[size_t(i)] = Painted(i);
+    const CPoint flat[][3] = {{{0, 0}, {36000, 0}, {36100, 16}},
+                              {{36800, 0}, {800, 0}, {700, 16}},
+                              {{-40, 2}, {16 * wide + 40, 30}, {16 * wide / 2, 31}}};
+    for (const auto& f : flat) {
+        std::vector<CColor> got = row;
+        FillTriangleSmooth(CView(got.data(), wide, 2), f[0].x, f[0].y, f[1].x, f[1].y, f[2].x, f[2].y,
+                           CColor(255, 128, 0, 255), BlendMode::Replace);
+        const std::vector<CColor> want = ReducedReference(row, wide, 2, {0, 0, wide, 2}, CColor(255, 128, 0, 255),
+                                                          BlendMode::Replace, [&](const CView& v) {
+                                                              FillTriangle(v, f[0].x, f[0].y, f[1].x, f[1].y, f[2].x,
+                                                                           f[2].y, CColor(0xFFFFFFFFu));
+                                                          });
+        ASSERT_EQ(got, want) << f[0].x << "," << f[0].y;
+        EXPECT_NE(got, row);
+    }
+}
+
 TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)
 {
     const struct {
