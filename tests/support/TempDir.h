@@ -28,3 +28,25 @@ inline std::filesystem::path MakeTempDir(const std::string& prefix)
     return pattern;
 #endif
 }
+
+#include <set>
+#include <vector>
+
+// Takes out of entries, a folder's names, those of files that a save left
+// under a short name: on Linux a save that replaces a file links the new
+// one to .tmp-<process>-<n>, then renames it over the path, and a kill
+// between the two calls leaves it there, whole. Gives their paths in dir.
+inline std::vector<std::filesystem::path> TakeShortNames(const std::filesystem::path& dir,
+                                                        std::set<std::string>& entries)
+{
+    std::vector<std::filesystem::path> taken;
+    for (auto e = entries.begin(); e != entries.end();) {
+        if (e->rfind(".tmp-", 0) == 0) {
+            taken.push_back(dir / *e);
+            e = entries.erase(e);
+        } else {
+            ++e;
+        }
+    }
+    return taken;
+}

@@ -798,7 +798,14 @@ TEST_F(ImageFiles, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNothingE
         killed += WIFSIGNALED(status) ? 1 : 0;
         ++rounds;
 
-        const std::set<std::string> entries = Entries(dir);
+        std::set<std::string> entries = Entries(dir);
+        for (const fs::path& whole : TakeShortNames(dir, entries)) {
+            ASSERT_NE(current, -1) << "a short name where no file was replaced";
+            CImage linked;
+            ASSERT_TRUE(LoadPng(whole.string().c_str(), linked, error)) << error;
+            ASSERT_TRUE(linked.pixels == images[next].pixels) << whole << " is not the whole new file";
+            fs::remove(whole);
+        }
         if (entries.empty()) {
             ASSERT_EQ(current, -1) << "the earlier file went";
             continue;

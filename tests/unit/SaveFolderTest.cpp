@@ -324,7 +324,15 @@ TEST_F(SaveFolderTest, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNoth
         killed += WIFSIGNALED(status) ? 1 : 0;
         ++rounds;
 
-        const std::set<std::string> entries = Entries(dir);
+        std::set<std::string> entries = Entries(dir);
+        for (const fs::path& whole : TakeShortNames(dir, entries)) {
+            ASSERT_NE(current, -1) << "a short name where no file was replaced";
+            std::vector<uint8_t> bytes;
+            std::ifstream in(whole, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            ASSERT_TRUE(bytes == contents[next]) << whole << " is not the whole new file";
+            fs::remove(whole);
+        }
         if (entries.empty()) {
             ASSERT_EQ(current, -1) << "the earlier file went";
             continue;
