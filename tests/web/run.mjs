@@ -719,11 +719,13 @@ async function checkTouch(page, log) {
   from = await printed(log, from, ['press 0 0 0', 'mouse press 0 0 1', 'taps 4'], 'a fourth finger');
   await touch('touchEnd', [finger(4, 0, 0), finger(2, 120, 60), finger(3, 159, 119)]);
   from = await printed(log, from, ['release 0 0 0', 'release 1 120 60', 'release 2 159 119'], 'all lifted');
-  // A tap on its own: a finger and the mouse, one tap.
+  // A tap on its own: a finger and the mouse, one tap. Its end waits for
+  // its start to be printed: both in one Update print the finger's lines
+  // before the mouse's.
   await touch('touchStart', [finger(5, 80, 60)]);
+  from = await printed(log, from, ['press 0 80 60', 'mouse press 80 60 1', 'taps 5'], 'a tap');
   await touch('touchEnd', [finger(5, 80, 60)]);
-  from = await printed(log, from, ['press 0 80 60', 'mouse press 80 60 1', 'taps 5', 'release 0 80 60', 'mouse release 1'],
-    'a tap');
+  from = await printed(log, from, ['release 0 80 60', 'mouse release 1'], 'the tap lifted');
   await frames(page, 10);
   const mousePresses = log.filter((line) => line.startsWith('mouse press'));
   if (mousePresses.length !== 3 || mousePresses.some((line) => !line.endsWith(' 1'))) {
