@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include "KillChild.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -776,26 +778,14 @@ TEST_F(ImageFiles, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNothingE
             current = -1;
         }
         const int next = rounds % 2 == 0 ? 1 : 0;
-        int started[2];
-        ASSERT_EQ(pipe(started), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(started[0]);
-            std::string childError;
-            (void)!write(started[1], "s", 1);
-            SavePng(path.c_str(), images[next], childError);
-            _exit(0);
-        }
-        close(started[1]);
-        char byte = 0;
-        ASSERT_EQ(read(started[0], &byte, 1), 1);
-        close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        killed += WIFSIGNALED(status) ? 1 : 0;
+        const int outcome = KillWhileRunning(
+            [&] {
+                std::string childError;
+                SavePng(path.c_str(), images[next], childError);
+            },
+            std::chrono::microseconds(moment(rng)));
+        ASSERT_GE(outcome, 0) << "the saving child could not be run";
+        killed += outcome;
         ++rounds;
 
         std::set<std::string> entries = Entries(dir);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #ifdef __linux__
+#include "KillChild.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -381,42 +383,25 @@ TEST_F(GifRecorderTest, ARecordingKilledAtAnyMomentLeavesTheEarlierOrTheNewFileA
         const bool over = rounds % 2 == 0;  // over an earlier file, or where there is none
         if (over) WriteBytes(path, earlier);
         else fs::remove(path);
-        int started[2];
-        ASSERT_EQ(pipe(started), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(started[0]);
-            std::string childError;
-            (void)!write(started[1], "s", 1);
-            record(childError);
-            _exit(0);
-        }
-        close(started[1]);
-        char byte = 0;
-        ASSERT_EQ(read(started[0], &byte, 1), 1);
-        close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        killed += WIFSIGNALED(status) ? 1 : 0;
+        const int outcome = KillWhileRunning(
+            [&] {
+                std::string childError;
+                record(childError);
+            },
+            std::chrono::microseconds(moment(rng)));
+        ASSERT_GE(outcome, 0) << "the saving child could not be run";
+        killed += outcome;
         ++rounds;
 
         // Replacing a file takes two calls on Linux (a link to a short
         // name, then a rename over path): a kill between them leaves the
         // complete new file under that name, and nothing partial anywhere.
         std::set<std::string> entries = Entries();
-        for (auto e = entries.begin(); e != entries.end();) {
-            if (e->rfind(".tmp-", 0) == 0) {
-                ASSERT_TRUE(over) << "a short name where no file was replaced";
-                ASSERT_TRUE(ReadBytes(Path(e->c_str())) == whole) << *e << " is not the whole recording";
-                fs::remove(Path(e->c_str()));
-                ++linked;
-                e = entries.erase(e);
-            } else {
-                ++e;
-            }
+        for (const fs::path& left : TakeShortNames(dir, entries)) {
+            ASSERT_TRUE(over) << "a short name where no file was replaced";
+            ASSERT_TRUE(ReadBytes(left.string()) == whole) << left << " is not the whole recording";
+            fs::remove(left);
+            ++linked;
         }
         if (entries.empty()) {
             ASSERT_FALSE(over) << "the earlier file went";

@@ -21,6 +21,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "KillChild.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -302,26 +304,14 @@ TEST_F(SaveFolderTest, ASaveKilledAtAnyMomentLeavesTheEarlierOrTheNewFileAndNoth
             current = -1;
         }
         const int next = rounds % 2 == 0 ? 1 : 0;
-        int started[2];
-        ASSERT_EQ(pipe(started), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(started[0]);
-            std::string childError;
-            (void)!write(started[1], "s", 1);
-            folder.Save("world.sav", contents[next], childError);
-            _exit(0);
-        }
-        close(started[1]);
-        char byte = 0;
-        ASSERT_EQ(read(started[0], &byte, 1), 1);
-        close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        killed += WIFSIGNALED(status) ? 1 : 0;
+        const int outcome = KillWhileRunning(
+            [&] {
+                std::string childError;
+                folder.Save("world.sav", contents[next], childError);
+            },
+            std::chrono::microseconds(moment(rng)));
+        ASSERT_GE(outcome, 0) << "the saving child could not be run";
+        killed += outcome;
         ++rounds;
 
         std::set<std::string> entries = Entries(dir);
