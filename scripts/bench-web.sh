@@ -6,7 +6,11 @@
 # four passes each after a second's warm-up, native first, then the browser,
 # then native again (the faster native median counts, as a shared machine
 # only slows things down). Before it, the translucent fill's and blit's
-# cost over memset and memcpy, natively and in the browser (bench/blend_time).
+# cost over memset and memcpy, natively and in the browser (bench/blend_time),
+# and the anti-aliased shapes' cost over memset of the pixels each writes,
+# side by side (bench/smooth_time, smooth_bench's shapes). It fails if a
+# shape's picture differs between the two builds: the drawing is exact
+# integer arithmetic.
 #
 # With --check, fails unless the browser's SIMD128 pass takes at most twice
 # native SSE4's time (on a processor without SSE4, the best native set's):
@@ -31,7 +35,7 @@ native=$(realpath -m "${3:-$root/build}")
 if [[ ! -f $native/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$native" --parallel 2 --target lumorb_field_time lumorb_blend_time >/dev/null
+cmake --build "$native" --parallel 2 --target lumorb_field_time lumorb_blend_time lumorb_smooth_time >/dev/null
 
 # Prints the table; fails when checking and the ratio is over 2.
 compare() {
@@ -69,6 +73,40 @@ for where, text in (("native", sys.argv[1]), ("browser", sys.argv[2])):
         f = line.split()
         if len(f) == 3 and "/" in f[0]:
             print(f"{where:<9}{f[0]:<16}{float(f[1]):>9.2f}{float(f[2]):>9.2f}")
+PY
+echo
+
+# The anti-aliased shapes, opaque and with alpha 128, natively and in the
+# browser beside each other, each over its own build's memset of the pixels
+# the shape writes; then the pictures' checksums, which must agree.
+smooth_native=$("$native/bench/smooth_time" "$rounds")
+smooth_browser=$(node "$root/tests/web/run.mjs" "$web/build/site" "$web/node/node_modules" \
+  --print "smooth_time.html?ROUNDS=$rounds")
+python3 - "$smooth_native" "$smooth_browser" <<'PY'
+import sys
+def parse(text):
+    times, pictures = {}, {}
+    for line in text.splitlines():
+        f = line.split()
+        if len(f) == 3 and "/" in f[0]:
+            times[f[0]] = (float(f[1]), float(f[2]))
+        elif len(f) == 2 and f[0].startswith("picture/"):
+            pictures[f[0][8:]] = f[1]
+    return times, pictures
+(native, native_pictures), (browser, browser_pictures) = map(parse, sys.argv[1:])
+if not native or native.keys() != browser.keys():
+    sys.exit(f"smooth_time did not time {' '.join(sorted(native.keys() ^ browser.keys())) or 'anything'} in both builds")
+print(f"{'case':<28}{'native us':>10}{'x floor':>9}{'browser us':>12}{'x floor':>9}{'x native':>10}")
+for name, (us, floor) in native.items():
+    web_us, web_floor = browser[name]
+    print(f"{name:<28}{us:>10.3f}{floor:>9.2f}{web_us:>12.3f}{web_floor:>9.2f}{web_us / us:>10.2f}")
+differ = sorted(k for k in native_pictures.keys() | browser_pictures.keys()
+                if native_pictures.get(k) != browser_pictures.get(k))
+if not native_pictures or differ:
+    for k in differ:
+        print(f"picture/{k}: native {native_pictures.get(k, 'none')}, browser {browser_pictures.get(k, 'none')}")
+    sys.exit("the shapes' pictures differ between the native and the browser build")
+print(f"the {len(native_pictures)} pictures are the same natively and in the browser")
 PY
 echo
 

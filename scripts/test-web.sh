@@ -16,7 +16,8 @@
 # with the README's web command must show its picture and end with status 0
 # on Escape, and no page may log an error.
 # Last, the field pass in the browser must take at most twice native SSE4's
-# time (scripts/bench-web.sh --check).
+# time, and the anti-aliased shapes drawn in the browser must equal the
+# native build's, checksum for checksum (scripts/bench-web.sh --check).
 #
 # Usage: scripts/test-web.sh [WEB-BUILD-DIR] [NATIVE-RELEASE-BUILD-DIR]
 #   (default: build-web and build; the native build is configured if needed)
