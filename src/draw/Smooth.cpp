@@ -1,5 +1,6 @@
 #include "draw/Smooth.h"
 
+#include "draw/detail/BlendRow.h"
 #include "draw/detail/PolygonRows.h"
 #include "draw/detail/ShapeSpans.h"
 #include "draw/detail/Span.h"
@@ -175,6 +176,23 @@ public:
 
     const CRect& Fine() const { return fine_; }
 
+    // Alpha mode: pixels x .. x + count - 1 of row y put with the alphas
+    // ShadeAlpha gives their coverage (0 for none), which in that mode
+    // draws them as Put would (for shapes counted otherwise).
+    bool Shaded() const { return mode_ == BlendMode::Alpha; }
+    uint8_t ShadeAlpha(int32_t n) const { return uint8_t((uint32_t(color_.A()) * uint32_t(n) + 128) >> 8); }
+    void PutShades(int64_t y, int64_t x, const uint8_t* alphas, int32_t count) const
+    {
+        CColor* const line = view_.pixels + y * view_.width + x;
+        if (count >= 8) {
+            BlendShades(line, alphas, count);
+            return;
+        }
+        // Too few for the vector blend's set-up: one by one.
+        for (int32_t i = 0; i < count; ++i)
+            if (alphas[i] != 0) FillSpan(line + i, 1, CColor((color_.packed & 0x00FFFFFFu) | uint32_t(alphas[i]) << 24), mode_);
+    }
+
     // Room for rows' half-widths (FillCircleSmooth's), kept with the
     // counts.
     static int32_t* Mirror(int64_t rows)
@@ -346,6 +364,15 @@ private:
             bits = marked_[w];
         }
         return std::min(end, int64_t(w << 6) + std::countr_zero(bits));
+    }
+
+    // Pixels line[0..count) blended with the colour at alphas[i] (0..255) each, as FillSpan of the colour with
+    // that alpha, one by one, would (Alpha mode). BlendCoverage blends the
+    // colour at alpha DivRound255(c * A) for cover byte c: with A = 255
+    // that is c itself, and alpha 0 leaves a pixel as it was.
+    void BlendShades(CColor* line, const uint8_t* alphas, int32_t count) const
+    {
+        BlendCoverage(line, 0, alphas, 0, count, 1, CColor(color_.packed | 0xFF000000u));
     }
 
     // The colour with coverage n, 0 < n < 256.
@@ -962,6 +989,7 @@ private:
         std::vector<size_t> active;
         std::vector<CRowPiece> row;
         std::vector<const CRowPiece*> order;
+        std::vector<uint8_t> alphas;
         CTemplate disc;
     };
     static CScratch& Scratch()
@@ -1044,7 +1072,7 @@ private:
             if (b - a >= 32 && Value::kLanes && c.d < kBound && std::abs(c.q) < (int64_t(1) << 20) &&
                 std::min(e.xt, e.xb) - margin - value.reference > -kBound &&
                 std::max(e.xt, e.xb) + margin - value.reference < kBound) {
-                CLaneSteps lanes;
+                CLaneSteps lanes{};
                 lanes.d = LUMORB_SPLAT(int32_t(c.d));
                 lanes.q = LUMORB_SPLAT(int32_t(16 * c.q + 16 * c.r / c.d));
                 lanes.r = LUMORB_SPLAT(int32_t(16 * c.r % c.d));
@@ -1160,7 +1188,7 @@ private:
     // Lane j of a run's columns within pixel p: clamp(v - 16 p, 0, 16).
     static void Within(const CLanes& v, int64_t p, CLanes& out)
     {
-        out = v - LUMORB_SPLAT(int32_t(16 * p));
+        out = v - int32_t(16 * p);
         out = out < 0 ? 0 : out;
         out = out > 16 ? 16 : out;
     }
@@ -1210,59 +1238,105 @@ private:
         return b[0] + b[1] + b[2] + b[3];
     }
 
-    // Pixels first..last of the row's pieces that overlap there, each once:
-    // a pixel some piece covers wholly is full; one that a single piece
-    // touches holds that piece's count; one that several touch holds their
-    // union's, by inclusion and exclusion (the runs' common part on a fine
-    // row is a run again) for up to 4, by bits beyond. The lanes are taken
-    // in 16 bits from a base pixel at most 2,000 pixels left, as in
-    // CCoverage::CountBand.
+    // Pixels first..last of the row's pieces (those touching them and no
+    // other pixel of the row), each once: a run some piece covers wholly is
+    // full; a pixel that a single piece touches holds that piece's count;
+    // one that several touch holds their union's, by inclusion and
+    // exclusion (the runs' common part on a fine row is a run again) for
+    // up to 4, by bits beyond. The lanes are taken in 16 bits from a base
+    // pixel at most 2,000 pixels left, as in CCoverage::CountBand. In
+    // Alpha mode the pixels between full runs are put together by their
+    // shades' alphas.
     void DrawCluster(int64_t y, const CRowPiece* const* pieces, size_t count, int64_t first, int64_t last)
     {
         constexpr size_t kMost = 8;
         const int64_t x0 = base_ >> 4;
-        int64_t fullFrom = -1;
+        const bool shaded = coverage_.Shaded();
+        std::vector<uint8_t>& alphas = s_.alphas;
+        if (shaded && alphas.size() < size_t(last - first + 1)) alphas.resize(size_t(last - first + 1));
+        int64_t from = first;  // the first pixel not drawn yet
+        auto shades = [&](int64_t to) {
+            if (shaded && to > from) coverage_.PutShades(y, x0 + from, alphas.data() + (from - first), int32_t(to - from));
+        };
         CLanes16 l[kMost], r[kMost];
         const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
         CLanes16 k = {};
         int64_t base = first;
         auto narrow = [&] {
+            const int32_t from = int32_t(16 * base);
             for (size_t i = 0; i < std::min(count, kMost); ++i) {
-                CLanes t = pieces[i]->L - LUMORB_SPLAT(int32_t(16 * base));
+                CLanes t = pieces[i]->L - from;
                 t = t < 0 ? 0 : t;
                 l[i] = __builtin_convertvector(t > 32767 ? 32767 : t, CLanes16);
-                t = pieces[i]->R - LUMORB_SPLAT(int32_t(16 * base));
+                t = pieces[i]->R - from;
                 t = t < 0 ? 0 : t;
                 r[i] = __builtin_convertvector(t > 32767 ? 32767 : t, CLanes16);
             }
             k = CLanes16{};
         };
         narrow();
+        if (count == 1 && last - first < 2000) {
+            // One piece: the pixels left and right of its full run counted
+            // from its lanes alone.
+            const CRowPiece& piece = *pieces[0];
+            auto one = [&](int64_t p) {
+                CLanes16 a = l[0] - k, b = r[0] - k;
+                a = a < 0 ? 0 : a;
+                a = a > 16 ? 16 : a;
+                b = b < 0 ? 0 : b;
+                b = b > 16 ? 16 : b;
+                b -= a;
+                const int32_t n = Sum16(b < 0 ? 0 : b);
+                if (shaded) alphas[size_t(p - first)] = coverage_.ShadeAlpha(n);
+                else if (n > 0) coverage_.Put(y, x0 + p, n);
+                k += kStep;
+            };
+            if (piece.full > piece.fullEnd) {
+                for (int64_t p = first; p <= last; ++p) one(p);
+            } else {
+                for (int64_t p = first; p < piece.full; ++p) one(p);
+                shades(piece.full);
+                coverage_.PutFull(y, x0 + piece.full, x0 + piece.fullEnd);
+                from = piece.fullEnd + 1;
+                k += kStep * int16_t(piece.fullEnd + 1 - piece.full);
+                for (int64_t p = piece.fullEnd + 1; p <= last; ++p) one(p);
+            }
+            shades(last + 1);
+            return;
+        }
         for (int64_t p = first; p <= last; ++p, k += kStep) {
             if (p - base >= 2000) {
                 base = p;
                 narrow();
             }
-            bool full = false;
+            int64_t fullEnd = -1;
             size_t touching = 0, which[kMost];
-            for (size_t i = 0; i < count && !full; ++i) {
-                full = pieces[i]->full <= p && p <= pieces[i]->fullEnd;
+            for (size_t i = 0; i < count; ++i) {
+                if (pieces[i]->full <= p && p <= pieces[i]->fullEnd) fullEnd = std::max(fullEnd, pieces[i]->fullEnd);
                 if (pieces[i]->first <= p && p <= pieces[i]->last) {
                     if (touching < kMost) which[touching] = i;
                     ++touching;
                 }
             }
-            if (full) {
-                if (fullFrom < 0) fullFrom = p;
+            if (fullEnd >= p) {
+                // Pixels p..fullEnd at once; the lanes taken again from the
+                // next pixel on.
+                shades(p);
+                coverage_.PutFull(y, x0 + p, x0 + fullEnd);
+                from = fullEnd + 1;
+                if (fullEnd + 1 - base >= 2000) {
+                    base = fullEnd + 1;
+                    narrow();
+                    k = -kStep;
+                } else {
+                    for (; p < fullEnd; ++p) k += kStep;
+                }
+                p = fullEnd;
                 continue;
             }
-            if (fullFrom >= 0) {
-                coverage_.PutFull(y, x0 + fullFrom, x0 + p - 1);
-                fullFrom = -1;
-            }
-            if (touching == 0) continue;
             int32_t n = 0;
-            if (touching <= 4 && which[touching - 1] < kMost) {
+            if (touching == 0) {
+            } else if (touching <= 4 && which[touching - 1] < kMost) {
                 // Each run's columns within the pixel, a .. b - 1 of 0..16.
                 CLanes16 a[4], b[4];
                 for (size_t i = 0; i < touching; ++i) {
@@ -1290,9 +1364,10 @@ private:
             } else {
                 n = Union(pieces, count, p);
             }
-            if (n > 0) coverage_.Put(y, x0 + p, n);
+            if (shaded) alphas[size_t(p - first)] = coverage_.ShadeAlpha(n);
+            else if (n > 0) coverage_.Put(y, x0 + p, n);
         }
-        if (fullFrom >= 0) coverage_.PutFull(y, x0 + fullFrom, x0 + last);
+        shades(last + 1);
     }
 
     void Draw()
@@ -1319,8 +1394,8 @@ private:
                 std::memcpy(&L, s_.lefts.data() + at, sizeof L);
                 std::memcpy(&R, s_.rights.data() + at, sizeof R);
                 if (piece.shift != 0) {
-                    L += LUMORB_SPLAT(piece.shift);
-                    R += LUMORB_SPLAT(piece.shift);
+                    L += piece.shift;
+                    R += piece.shift;
                 }
                 // Rows without a run hold their ends beyond both sides.
                 L = L > rightLanes ? rightLanes : L;
@@ -1344,8 +1419,7 @@ private:
                 size_t j = i + 1;
                 int64_t last = order[i]->last;
                 for (; j < order.size() && order[j]->first <= last; ++j) last = std::max(last, order[j]->last);
-                if (j == i + 1) coverage_.PutBand(row, order[i]->L, order[i]->R, false);
-                else DrawCluster(row, order.data() + i, j - i, order[i]->first, last);
+                DrawCluster(row, order.data() + i, j - i, order[i]->first, last);
                 i = j;
             }
         }
