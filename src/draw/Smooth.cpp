@@ -1094,6 +1094,28 @@ private:
                 c.Next();
             }
         }
+        // Monotone in y and turning the way of positive area (or straight
+        // on) at every corner, the contour is convex: its direction turns
+        // by less than half a turn at each corner, one way, and goes round
+        // once, as it goes down and up once. Each centre line then meets
+        // it in one stretch, whose ends' ceilings c = ceil(X - 1/2) keep
+        // their order, and no row needs a look.
+        int64_t bx = 0, by = 0;  // the last edge that moves
+        for (size_t k = n; k-- > 0 && bx == 0 && by == 0;) {
+            bx = int64_t(contour[(k + 1) % n].x) - contour[k].x;
+            by = int64_t(contour[(k + 1) % n].y) - contour[k].y;
+        }
+        bool convex = true;
+        for (size_t k = 0; k < n && convex; ++k) {
+            const int64_t dx = int64_t(contour[(k + 1) % n].x) - contour[k].x;
+            const int64_t dy = int64_t(contour[(k + 1) % n].y) - contour[k].y;
+            if (dx == 0 && dy == 0) continue;
+            const Int128 cross = Int128(bx) * dy - Int128(by) * dx, dot = Int128(bx) * dx + Int128(by) * dy;
+            convex = cross > 0 || (cross == 0 && dot > 0);
+            bx = dx;
+            by = dy;
+        }
+        if (convex) return true;
         const int32_t* const l = s_.lefts.data() + offset + size_t(y0 - origin);
         const int32_t* const r = s_.rights.data() + offset + size_t(y0 - origin);
         const int64_t rows = y1 - y0;
