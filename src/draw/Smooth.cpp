@@ -14,6 +14,10 @@
 #include <tuple>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Sixteen 32-bit lanes, one per fine row of a pixel row, in the compiler's
@@ -934,6 +938,41 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
 
 namespace {
 
+// Lanes v plus s, and v less s clamped to 0..32767 in 16 bits. On x86 by
+// 16-byte parts: GCC builds a broadcast into the 64-byte lanes lane by lane
+// in memory, and the wide loads then wait on the narrow stores.
+void AddToLanes(CLanes& v, int32_t s)
+{
+#if defined(__SSE2__)
+    __m128i q[4];
+    std::memcpy(q, &v, sizeof q);
+    const __m128i b = _mm_shuffle_epi32(_mm_cvtsi32_si128(s), 0);
+    for (__m128i& x : q) x = _mm_add_epi32(x, b);
+    std::memcpy(&v, q, sizeof q);
+#else
+    v += s;
+#endif
+}
+void NarrowLanes(const CLanes& v, int32_t s, CLanes16& out)
+{
+#if defined(__SSE2__)
+    __m128i q[4];
+    std::memcpy(q, &v, sizeof q);
+    const __m128i b = _mm_shuffle_epi32(_mm_cvtsi32_si128(s), 0), zero = _mm_setzero_si128();
+    for (__m128i& x : q) {
+        x = _mm_sub_epi32(x, b);
+        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, zero));
+    }
+    // Signed saturation is the clamp at 32767.
+    const __m128i half[2] = {_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3])};
+    std::memcpy(&out, half, sizeof out);
+#else
+    CLanes t = v - s;
+    t = t < 0 ? 0 : t;
+    out = __builtin_convertvector(t > 32767 ? 32767 : t, CLanes16);
+#endif
+}
+
 // A stroke's pieces (StrokeOutline) as runs: each piece that is monotone in
 // y (its corners, from the topmost, go down and then back up) crosses every
 // fine row it spans in one edge going down and one going up, so on that row
@@ -1287,12 +1326,8 @@ private:
         auto narrow = [&] {
             const int32_t from = int32_t(16 * base);
             for (size_t i = 0; i < std::min(count, kMost); ++i) {
-                CLanes t = pieces[i]->L - from;
-                t = t < 0 ? 0 : t;
-                l[i] = __builtin_convertvector(t > 32767 ? 32767 : t, CLanes16);
-                t = pieces[i]->R - from;
-                t = t < 0 ? 0 : t;
-                r[i] = __builtin_convertvector(t > 32767 ? 32767 : t, CLanes16);
+                NarrowLanes(pieces[i]->L, from, l[i]);
+                NarrowLanes(pieces[i]->R, from, r[i]);
             }
             k = CLanes16{};
         };
@@ -1416,8 +1451,8 @@ private:
                 std::memcpy(&L, s_.lefts.data() + at, sizeof L);
                 std::memcpy(&R, s_.rights.data() + at, sizeof R);
                 if (piece.shift != 0) {
-                    L += piece.shift;
-                    R += piece.shift;
+                    AddToLanes(L, piece.shift);
+                    AddToLanes(R, piece.shift);
                 }
                 // Rows without a run hold their ends beyond both sides.
                 L = L > rightLanes ? rightLanes : L;
