@@ -1293,10 +1293,18 @@ private:
     // The sum of 16-bit lanes of at most 16 each.
     static int32_t Sum16(const CLanes16& v)
     {
+#if defined(__SSE2__)
+        // As bytes (each lane fits one), summed by psadbw in two halves.
+        __m128i h[2];
+        std::memcpy(h, &v, sizeof h);
+        const __m128i sums = _mm_sad_epu8(_mm_packus_epi16(h[0], h[1]), _mm_setzero_si128());
+        return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
         const CShort8 a = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
                           __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
         const CShort4 b = __builtin_shufflevector(a, a, 0, 1, 2, 3) + __builtin_shufflevector(a, a, 4, 5, 6, 7);
         return b[0] + b[1] + b[2] + b[3];
+#endif
     }
 
     // Pixels first..last of the row's pieces (those touching them and no
@@ -1393,6 +1401,24 @@ private:
             }
             int32_t n = 0;
             if (touching == 0) {
+            } else if (touching <= 2 && which[touching - 1] < kMost) {
+                // One run, or two: their columns less those both hold.
+                auto within = [&](const CLanes16& v, CLanes16& out) {
+                    out = v - k < 0 ? 0 : v - k;
+                    out = out > 16 ? 16 : out;
+                };
+                CLanes16 a0, b0, a1, b1;
+                within(l[which[0]], a0);
+                within(r[which[0]], b0);
+                CLanes16 sum = b0 - a0 < 0 ? 0 : b0 - a0;
+                if (touching == 2) {
+                    within(l[which[1]], a1);
+                    within(r[which[1]], b1);
+                    const CLanes16 lo = a0 > a1 ? a0 : a1, hi = b0 < b1 ? b0 : b1;
+                    const CLanes16 one = b1 - a1 < 0 ? 0 : b1 - a1, both = hi - lo < 0 ? 0 : hi - lo;
+                    sum += one - both;
+                }
+                n = Sum16(sum);
             } else if (touching <= 4 && which[touching - 1] < kMost) {
                 // Each run's columns within the pixel, a .. b - 1 of 0..16.
                 CLanes16 a[4], b[4];
