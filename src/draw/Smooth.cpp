@@ -1480,11 +1480,17 @@ private:
                     AddToLanes(L, piece.shift);
                     AddToLanes(R, piece.shift);
                 }
-                // Rows without a run hold their ends beyond both sides.
-                L = L > rightLanes ? rightLanes : L;
-                R = R < leftLanes ? leftLanes : R;
+                // Clamped to the band where the piece reaches beyond it. A
+                // piece within it needs none: a row without a run holds a
+                // start above every end and an end below every start (its
+                // lanes' pads, moved by less than 2^29), which leaves its
+                // least start and greatest end to the other rows and only
+                // keeps its full run empty, as it is; and its lanes count
+                // no column.
                 if (piece.clipped) {
                     L = L < leftLanes ? leftLanes : L;
+                    L = L > rightLanes ? rightLanes : L;
+                    R = R < leftLanes ? leftLanes : R;
                     R = R > rightLanes ? rightLanes : R;
                 }
                 int32_t minL, maxL, minR, maxR;
