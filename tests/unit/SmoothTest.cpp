@@ -314,6 +314,85 @@ TEST(Smooth, LargePolygonsAndStrokesAreTheirFineFillReduced)
     for (const int k : drawn) EXPECT_GT(k, 20);  // most cases draw something
 }
 
+// Strokes, whose pieces are counted as the union of their runs, 16 fine
+// rows at once: every width from sub-pixel ones up, every cap and join,
+// long segments (stepped 16 rows at a time), hairpins and stars whose
+// pieces overlap in twos and in many (counted by inclusion and exclusion,
+// or by bits), discs used again at repeated points, on whole and clipped
+// views with every mode, against the fine fill reduced; and a hairpin
+// whose two pieces overlap across over 2,000 pixels of one row.
+TEST(Smooth, StrokesOfEveryWidthAreTheirFineFillReduced)
+{
+    constexpr int32_t w = 40, h = 28;
+    const CRect clips[] = {{0, 0, w, h}, {3, 5, 31, 20}, {-9, 7, 13, 40}, {17, -3, 60, 9}, {0, 11, 40, 12}};
+    const BlendMode modes[] = {BlendMode::Replace, BlendMode::Mask, BlendMode::Alpha};
+    const LineCap caps[] = {LineCap::Butt, LineCap::Square, LineCap::Round};
+    const LineJoin joins[] = {LineJoin::Miter, LineJoin::Bevel, LineJoin::Round};
+    std::mt19937 rng(71);
+    std::uniform_int_distribution<int32_t> fx(-60, 16 * w + 60), fy(-60, 16 * h + 60);
+    std::vector<CColor> before(size_t(w * h));
+    for (int32_t i = 0; i < w * h; ++i) before[size_t(i)] = Painted(i);
+    int drawn[4] = {};
+    for (int n = 0; n < 600; ++n) {
+        const int kind = n % 4;
+        std::vector<CPoint> points;
+        switch (kind) {
+        case 0:  // anywhere
+            points.resize(std::uniform_int_distribution<size_t>(2, 8)(rng));
+            for (CPoint& p : points) p = {fx(rng), fy(rng)};
+            break;
+        case 1: {  // a hairpin: out and back a few sixteenths aside
+            const CPoint a{fx(rng), fy(rng)}, b{fx(rng), fy(rng)};
+            const int32_t dx = std::uniform_int_distribution<int32_t>(-6, 6)(rng);
+            points = {a, b, {b.x + dx, b.y + 3}, {a.x + dx, a.y + 3}};
+            break;
+        }
+        case 2: {  // a star through one point, again and again
+            const CPoint c{fx(rng), fy(rng)};
+            for (int k = 0; k < 6; ++k) points.insert(points.end(), {c, {fx(rng), fy(rng)}});
+            points.push_back(c);
+            break;
+        }
+        default:  // long steep segments
+            for (int k = 0; k < 3; ++k)
+                points.push_back({fx(rng), k % 2 ? 16 * h + 40 : -40});
+        }
+        const int32_t widths[] = {std::uniform_int_distribution<int32_t>(1, 15)(rng),
+                                  std::uniform_int_distribution<int32_t>(16, 60)(rng),
+                                  std::uniform_int_distribution<int32_t>(61, 200)(rng)};
+        const CStroke stroke{Pick(widths, rng), Pick(caps, rng), Pick(joins, rng),
+                             std::uniform_real_distribution<double>(1, 5)(rng)};
+        const CColor color = n % 2 ? CColor(255, 128, 0, 255) : CColor(20, 200, 90, 128);
+        const BlendMode mode = Pick(modes, rng);
+        const CRect clip = Pick(clips, rng);
+
+        std::vector<CColor> got = before;
+        CView view(got.data(), w, h);
+        view.clip = clip;
+        DrawPolylineSmooth(view, points, stroke, color, mode);
+        const std::vector<CColor> want = ReducedReference(before, w, h, clip, color, mode, [&](const CView& v) {
+            DrawThickPolyline(v, points, stroke, CColor(0xFFFFFFFFu));
+        });
+        ASSERT_EQ(got, want) << "case " << n << " kind " << kind << " width " << stroke.width;
+        drawn[kind] += got != before;
+    }
+    for (const int k : drawn) EXPECT_GT(k, 50);  // most of the 150 draw something
+    constexpr int32_t wide = 2300;
+    std::vector<CColor> row(size_t(wide * 3));
+    for (int32_t i = 0; i < wide * 3; ++i) row[size_t(i)] = Painted(i);
+    const CPoint hairpin[] = {{-40, 20}, {16 * wide + 40, 27}, {16 * wide + 40, 21}, {-40, 26}};
+    for (const LineJoin join : joins) {
+        const CStroke stroke{9, LineCap::Round, join, 4.0};
+        std::vector<CColor> got = row;
+        DrawPolylineSmooth(CView(got.data(), wide, 3), hairpin, stroke, CColor(20, 200, 90, 128), BlendMode::Alpha);
+        const std::vector<CColor> want =
+            ReducedReference(row, wide, 3, {0, 0, wide, 3}, CColor(20, 200, 90, 128), BlendMode::Alpha,
+                             [&](const CView& v) { DrawThickPolyline(v, hairpin, stroke, CColor(0xFFFFFFFFu)); });
+        ASSERT_EQ(got, want) << int(join);
+        EXPECT_NE(got, row);
+    }
+}
+
 // Triangles, whose pixel rows take their 16 fine rows at once, on a
 // picture wide enough for full spans: slivers, corners on fine-row and
 // pixel boundaries, horizontal and vertical edges, collinear corners, huge
