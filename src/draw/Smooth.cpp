@@ -32,6 +32,30 @@ typedef int16_t CShort4 __attribute__((vector_size(8)));
 #define LUMORB_SPLAT(s) \
     __builtin_shufflevector(CHalf4{} + int32_t(s), CHalf4{} + int32_t(s), 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3)
 
+// An edge's crossings (CEdge) on the 16 fine rows of a pixel row, less a
+// base column, as lanes stepped a pixel row at a time: lane j is the
+// CCeilSteps of rows 16 k + j, whose step over 16 rows is 16 (q d + r) =
+// (16 q + 16 r / d) d + 16 r % d, the same for every lane.
+struct CLaneSteps {
+    CLanes c, e, d, q, r;  // d, q, r the same in every lane
+    void Next()
+    {
+        e -= r;
+        const CLanes borrow = e >> 31;  // -1 where e < 0, else 0
+        e += d & borrow;
+        c += q - borrow;
+    }
+};
+
+// An edge's lanes (CLaneSteps) kept from one band to the next, for the
+// pixel row row; kNoLanes before the first band that takes them, kWide
+// where they would leave 32 bits.
+struct CEdgeLanes {
+    static constexpr int64_t kNoLanes = INT64_MIN, kWide = INT64_MIN + 1;
+    CLaneSteps steps;
+    int64_t row;
+};
+
 // Fine coordinate v clamped to int32.
 int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -70,12 +94,18 @@ public:
     }
 
     // Room for the bands of a shape of n edges, so that one no larger
-    // than an earlier one allocates nothing.
+    // than an earlier one allocates nothing, and no edge's lanes kept.
     void ReserveBands(size_t n)
     {
-        Counts().lanes.reserve(n);
-        Counts().saved.reserve(2 * n);
+        CCounts& counts = Counts();
+        counts.lanes.reserve(n);
+        counts.saved.reserve(2 * n);
+        if (counts.edgeLanes.size() < n) counts.edgeLanes.resize(n);
+        for (size_t i = 0; i < n; ++i) counts.edgeLanes[i].row = CEdgeLanes::kNoLanes;
     }
+    // The lanes kept per edge, by the edge's id, for as many edges as
+    // ReserveBands was given.
+    CEdgeLanes* EdgeLanes() { return Counts().edgeLanes.data(); }
     // A band's crossings (one lane set per active edge) and the edges'
     // steps before it, in the counts' storage.
     std::vector<CLanes>& BandLanes() { return Counts().lanes; }
@@ -406,6 +436,7 @@ private:
         std::vector<uint64_t> marked;  // a bit per pixel
         std::vector<CLanes> lanes;
         std::vector<int64_t> saved;
+        std::vector<CEdgeLanes> edgeLanes;
         std::vector<int32_t> mirror;
     };
     static CCounts& Counts()
@@ -435,6 +466,29 @@ bool OutOfOrder(const CLanes& a, const CLanes& b)
     return (q[0] | q[1] | q[2] | q[3]) != 0;
 }
 
+// The lanes of edge from its crossing s on fine row 16 k (the first of a
+// pixel row) on, less base, or false where they might leave 32 bits: the
+// lanes run at most 15 fine rows beyond the edge's own (a pixel row's
+// first and last), where the crossing lies within 16 (|q| + 1) columns of
+// the edge's ends.
+bool StartEdgeLanes(const CEdge& edge, CCeilSteps s, int64_t base, CLaneSteps& out)
+{
+    constexpr int64_t kBound = int64_t(1) << 29;
+    if (s.d >= kBound || std::abs(s.q) >= (int64_t(1) << 20)) return false;
+    const int64_t margin = 16 * (std::abs(s.q) + 1);
+    if (std::min(edge.xt, edge.xb) - base - margin < -kBound || std::max(edge.xt, edge.xb) - base + margin > kBound)
+        return false;
+    out.d = LUMORB_SPLAT(int32_t(s.d));
+    out.q = LUMORB_SPLAT(int32_t(16 * s.q + 16 * s.r / s.d));
+    out.r = LUMORB_SPLAT(int32_t(16 * s.r % s.d));
+    for (int j = 0; j < 16; ++j) {
+        out.c[j] = int32_t(s.c - base);
+        out.e[j] = int32_t(s.e);
+        s.Next();
+    }
+    return true;
+}
+
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
 struct CFineRows : CVisibleRows {
     explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
@@ -450,15 +504,17 @@ struct CFineRows : CVisibleRows {
     // visible centre's winding (a crossing left of the view counts for
     // all of them, one right of it for none), and in order on every row
     // the runs pair the same edges on all 16, so each run is one band.
-    bool Band(int64_t y, std::vector<CActiveEdge>& active, bool& ordered) const
+    bool Band(int64_t y, std::vector<CActiveEdge>& active, std::span<const CEdge> edges, bool& ordered) const
     {
         CCoverage& c = *coverage;
         if (!c.Banded()) return false;
         std::vector<CLanes>& lanes = c.BandLanes();
         lanes.resize(active.size());
-        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight();
+        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight(), row = y >> 4;
+        CEdgeLanes* const kept = c.EdgeLanes();
         // Each edge steps past the band as its lanes are taken; a band out
-        // of order puts the steps back.
+        // of order puts the steps back. The lanes kept are those of a
+        // pixel row, right whichever way the edge got there.
         std::vector<int64_t>& saved = c.BandSaved();
         saved.resize(2 * active.size());
         for (size_t i = 0; i < active.size(); ++i) {
@@ -466,19 +522,35 @@ struct CFineRows : CVisibleRows {
             saved[2 * i] = s.c;
             saved[2 * i + 1] = s.e;
             CLanes& v = lanes[i];
-            // The crossings move one way over the band, by q or q + 1 a
-            // row, so they stay between c and c + 15 (q + 1): where those
-            // lie within the visible columns, none is clipped.
-            const int64_t far = s.c + 15 * s.q;
-            if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
-                for (int j = 0; j < 16; ++j) {
-                    v[j] = int32_t(s.c - base);
-                    s.Next();
+            CEdgeLanes& k = kept[active[i].id];
+            if (k.row != row && k.row != CEdgeLanes::kWide)
+                k.row = StartEdgeLanes(edges[active[i].id], s, base, k.steps) ? row : CEdgeLanes::kWide;
+            if (k.row == row) {
+                // The lanes run one way, so their bounds are their ends.
+                v = k.steps.c;
+                if (std::min(v[0], v[15]) < left || std::max(v[0], v[15]) > right) {
+                    v = v < LUMORB_SPLAT(left) ? LUMORB_SPLAT(left) : v;
+                    v = v > LUMORB_SPLAT(right) ? LUMORB_SPLAT(right) : v;
                 }
+                k.steps.Next();
+                k.row = row + 1;
+                s.c = k.steps.c[0] + base;
+                s.e = k.steps.e[0];
             } else {
-                for (int j = 0; j < 16; ++j) {
-                    v[j] = int32_t(std::clamp(s.c - base, left, right));
-                    s.Next();
+                // The crossings move one way over the band, by q or q + 1
+                // a row, so they stay between c and c + 15 (q + 1): where
+                // those lie within the visible columns, none is clipped.
+                const int64_t far = s.c + 15 * s.q;
+                if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
+                    for (int j = 0; j < 16; ++j) {
+                        v[j] = int32_t(s.c - base);
+                        s.Next();
+                    }
+                } else {
+                    for (int j = 0; j < 16; ++j) {
+                        v[j] = int32_t(std::clamp(s.c - base, left, right));
+                        s.Next();
+                    }
                 }
             }
             // Strictly in order on the band's first and last rows, two
@@ -511,43 +583,12 @@ struct CFineRows : CVisibleRows {
     }
 };
 
-// An edge's crossings (CEdge) on the 16 fine rows of a pixel row, less a
-// base column, as lanes stepped a pixel row at a time: lane j is the
-// CCeilSteps of rows 16 k + j, whose step over 16 rows is 16 (q d + r) =
-// (16 q + 16 r / d) d + 16 r % d, the same for every lane.
-struct CLaneSteps {
-    CLanes c, e, d, q, r;  // d, q, r the same in every lane
-    void Next()
-    {
-        e -= r;
-        const CLanes borrow = e >> 31;  // -1 where e < 0, else 0
-        e += d & borrow;
-        c += q - borrow;
-    }
-};
-
 // The lanes of edge from pixel row row on, or false where they might leave
-// 32 bits: the lanes run at most 15 fine rows beyond the edge's own (a
-// pixel row's first and last), where the crossing lies within 16 (|q| + 1)
-// columns of the edge's ends.
+// 32 bits (StartEdgeLanes).
 bool StartLanes(CEdge edge, int64_t row, int64_t base, CLaneSteps& out)
 {
     edge.Start(16 * row);
-    CCeilSteps& s = edge.cross;
-    constexpr int64_t kBound = int64_t(1) << 29;
-    if (s.d >= kBound || std::abs(s.q) >= (int64_t(1) << 20)) return false;
-    const int64_t margin = 16 * (std::abs(s.q) + 1);
-    if (std::min(edge.xt, edge.xb) - base - margin < -kBound || std::max(edge.xt, edge.xb) - base + margin > kBound)
-        return false;
-    out.d = LUMORB_SPLAT(int32_t(s.d));
-    out.q = LUMORB_SPLAT(int32_t(16 * s.q + 16 * s.r / s.d));
-    out.r = LUMORB_SPLAT(int32_t(16 * s.r % s.d));
-    for (int j = 0; j < 16; ++j) {
-        out.c[j] = int32_t(s.c - base);
-        out.e[j] = int32_t(s.e);
-        s.Next();
-    }
-    return true;
+    return StartEdgeLanes(edge, edge.cross, base, out);
 }
 
 // A triangle's pixel rows from its edges' lanes (FillTriangleSmooth): fine
