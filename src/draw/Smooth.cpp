@@ -117,58 +117,36 @@ public:
 
     // The runs L[j] <= x < R[j] of the 16 fine rows of pixel row y (fine
     // columns from BandBase(), within BandLeft()..BandRight(); a lane with
-    // R[j] <= L[j] holds none). The pixels every lane covers wholly are
-    // one span of the difference array; only the others are counted, each
-    // by its 16 lanes at once.
+    // R[j] <= L[j] holds none), each of L and R one edge's crossings,
+    // which run one way over the lanes, so that their bounds are their
+    // ends. The pixels every lane covers wholly are one span of the
+    // difference array; only the others are counted, each by its 16 lanes
+    // at once, as PutBand counts them.
     void AddBand(int64_t y, const CLanes& L, const CLanes& R)
     {
-        const int32_t minL = Least(L), maxR = -Least(-R);
+        const auto [minL, maxL] = std::minmax(L[0], L[15]);
+        const auto [minR, maxR] = std::minmax(R[0], R[15]);
         if (maxR <= minL) return;
         StartRow(y);
-        const int32_t maxL = -Least(-L), minR = Least(R);
         const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
         const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
-        // Pixels from..to counted in 16-bit lanes, taken from a base column
-        // at most 2,000 pixels left of them (first, for all but the widest
-        // runs): a lane clamped to 0..32767 from there counts the same in
-        // those pixels (one left of them covers them from their left edge,
-        // one right of them none).
-        CLanes16 l, r;
-        int64_t base = first;
-        Narrow(L, int32_t(16 * base), l);
-        Narrow(R, int32_t(16 * base), r);
-        auto count = [&](int64_t from, int64_t to) {
-            for (int64_t p = from; p <= to; ++p) {
-                if (p - base >= 2000) {
-                    base = p;
-                    Narrow(L, int32_t(16 * base), l);
-                    Narrow(R, int32_t(16 * base), r);
-                }
-                const int16_t left = int16_t(16 * (p - base)), right = int16_t(left + 16);
-                const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
-                CLanes16 v = b - a;
-                v = v < 0 ? 0 : v;
-                if (const int32_t n = Sum(v); n > 0) {
-                    partial_[size_t(p)] += n;
-                    Mark(p);
-                }
-            }
-        };
+        auto add = [this](int64_t p, int32_t n) { partial_[size_t(p)] += n; };
         lo_ = std::min(lo_, first);
         hi_ = std::max(hi_, last);
         if (fa > fb) {
-            count(first, last);
+            CountBand(L, R, first, last, add);
+            MarkRange(first, last);
             return;
         }
-        count(first, fa - 1);
+        CountSide<true>(L, first, fa - 1, add);
+        MarkRange(first, fa);
         full_[size_t(fa)] += 256;
-        Mark(fa);
         if (fb + 1 <= x1_ - x0_) {
             full_[size_t(fb + 1)] -= 256;
-            Mark(fb + 1);
             hi_ = std::max(hi_, fb + 1);
         }
-        count(fb + 1, last);
+        MarkRange(fb + 1, std::max(last, fb + 1));
+        CountSide<false>(R, fb + 1, last, add);
     }
 
     // Pixel row y from its 16 fine rows' runs as AddBand takes them, when
@@ -365,6 +343,15 @@ private:
     }
 
     void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
+    // Pixels a..b marked (none where b < a), a word at a time.
+    void MarkRange(int64_t a, int64_t b)
+    {
+        for (int64_t x = a; x <= b;) {
+            const int64_t end = std::min(b, x | 63);
+            marked_[size_t(x >> 6)] |= (~uint64_t(0) >> (63 - (end - x))) << (x & 63);
+            x = end + 1;
+        }
+    }
 
     // The first marked pixel from x on, or end when none is before end.
     int64_t NextMarked(int64_t x, int64_t end) const
