@@ -100,6 +100,7 @@ public:
         CCounts& counts = Counts();
         counts.lanes.reserve(n);
         counts.saved.reserve(2 * n);
+        counts.runs.reserve(n);
         if (counts.edgeLanes.size() < n) counts.edgeLanes.resize(n);
         for (size_t i = 0; i < n; ++i) counts.edgeLanes[i].row = CEdgeLanes::kNoLanes;
     }
@@ -110,6 +111,7 @@ public:
     // steps before it, in the counts' storage.
     std::vector<CLanes>& BandLanes() { return Counts().lanes; }
     std::vector<int64_t>& BandSaved() { return Counts().saved; }
+    std::vector<size_t>& BandRuns() { return Counts().runs; }
     bool Banded() const { return bandRight_ > bandLeft_; }
     int64_t BandBase() const { return 16 * x0_; }
     int32_t BandLeft() const { return bandLeft_; }
@@ -423,6 +425,7 @@ private:
         std::vector<uint64_t> marked;  // a bit per pixel
         std::vector<CLanes> lanes;
         std::vector<int64_t> saved;
+        std::vector<size_t> runs;
         std::vector<CEdgeLanes> edgeLanes;
         std::vector<int32_t> mirror;
     };
@@ -553,7 +556,9 @@ struct CFineRows : CVisibleRows {
                 return false;
             }
         }
-        // The runs.
+        // The runs, as the pairs of their edges' lanes.
+        std::vector<size_t>& runs = c.BandRuns();
+        runs.clear();
         int64_t winding = 0, previous = INT64_MIN;
         size_t start = 0;
         ordered = true;
@@ -563,8 +568,30 @@ struct CFineRows : CVisibleRows {
             previous = e.cross.c;
             const int64_t before = winding;
             winding += e.dir;
-            if (before == 0) start = i;
-            else if (winding == 0) c.AddBand(y, lanes[start], lanes[i]);
+            if (before == 0) {
+                start = i;
+            } else if (winding == 0) {
+                runs.push_back(start);
+                runs.push_back(i);
+            }
+        }
+        // The band is the whole pixel row, so where no two runs touch the
+        // same pixel, each pixel is one run's, which PutBand draws at once
+        // without the counts. The runs go left to right (their lanes in
+        // order), so comparing each non-empty one's first pixel with the
+        // last pixel of those before it finds any shared one.
+        int64_t reached = INT64_MIN;  // the last pixel of the runs so far
+        bool apart = true;
+        for (size_t k = 0; apart && k < runs.size(); k += 2) {
+            const CLanes &L = lanes[runs[k]], &R = lanes[runs[k + 1]];
+            const int32_t minL = std::min(L[0], L[15]), maxR = std::max(R[0], R[15]);
+            if (maxR <= minL) continue;
+            apart = reached < minL >> 4;
+            reached = (maxR - 1) >> 4;
+        }
+        for (size_t k = 0; k < runs.size(); k += 2) {
+            if (apart) c.PutBand(y >> 4, lanes[runs[k]], lanes[runs[k + 1]], true);
+            else c.AddBand(y, lanes[runs[k]], lanes[runs[k + 1]]);
         }
         return true;
     }
