@@ -156,8 +156,10 @@ public:
     // pixels as one span and the others put as they are counted, without
     // the counts' rows. Each pixel is put once. Where each of L and R
     // runs one way over the lanes (one straight edge), monotone says so,
-    // and their ends are their bounds.
-    void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
+    // and their ends are their bounds. Inlined into each of its two
+    // callers (triangles' rows, polygons' bands), where GCC otherwise
+    // makes the triangles' loop slower.
+    [[gnu::always_inline]] void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
     {
         int32_t minL, maxL, minR, maxR;
         if (monotone) {
@@ -494,7 +496,10 @@ struct CFineRows : CVisibleRows {
     // visible centre's winding (a crossing left of the view counts for
     // all of them, one right of it for none), and in order on every row
     // the runs pair the same edges on all 16, so each run is one band.
-    bool Band(int64_t y, std::vector<CActiveEdge>& active, std::span<const CEdge> edges, bool& ordered) const
+    // Out of line, so that the PutBand inlined here does not grow the
+    // polygon loop (which costs the triangles' loop its speed).
+    [[gnu::noinline]] bool Band(int64_t y, std::vector<CActiveEdge>& active, std::span<const CEdge> edges,
+                                bool& ordered) const
     {
         CCoverage& c = *coverage;
         if (!c.Banded()) return false;
