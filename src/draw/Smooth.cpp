@@ -37,6 +37,30 @@ typedef int16_t CShort4 __attribute__((vector_size(8)));
 #define LUMORB_SPLAT(s) \
     __builtin_shufflevector(CHalf4{} + int32_t(s), CHalf4{} + int32_t(s), 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3)
 
+// An edge's crossings (CEdge) on the 16 fine rows of a pixel row, less a
+// base column, as lanes stepped a pixel row at a time: lane j is the
+// CCeilSteps of rows 16 k + j, whose step over 16 rows is 16 (q d + r) =
+// (16 q + 16 r / d) d + 16 r % d, the same for every lane.
+struct CLaneSteps {
+    CLanes c, e, d, q, r;  // d, q, r the same in every lane
+    void Next()
+    {
+        e -= r;
+        const CLanes borrow = e >> 31;  // -1 where e < 0, else 0
+        e += d & borrow;
+        c += q - borrow;
+    }
+};
+
+// An edge's lanes (CLaneSteps) kept from one band to the next, for the
+// pixel row row; kNoLanes before the first band that takes them, kWide
+// where they would leave 32 bits.
+struct CEdgeLanes {
+    static constexpr int64_t kNoLanes = INT64_MIN, kWide = INT64_MIN + 1;
+    CLaneSteps steps;
+    int64_t row;
+};
+
 // Fine coordinate v clamped to int32.
 int32_t FineClamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -75,16 +99,24 @@ public:
     }
 
     // Room for the bands of a shape of n edges, so that one no larger
-    // than an earlier one allocates nothing.
+    // than an earlier one allocates nothing, and no edge's lanes kept.
     void ReserveBands(size_t n)
     {
-        Counts().lanes.reserve(n);
-        Counts().saved.reserve(2 * n);
+        CCounts& counts = Counts();
+        counts.lanes.reserve(n);
+        counts.saved.reserve(2 * n);
+        counts.runs.reserve(n);
+        if (counts.edgeLanes.size() < n) counts.edgeLanes.resize(n);
+        for (size_t i = 0; i < n; ++i) counts.edgeLanes[i].row = CEdgeLanes::kNoLanes;
     }
+    // The lanes kept per edge, by the edge's id, for as many edges as
+    // ReserveBands was given.
+    CEdgeLanes* EdgeLanes() { return Counts().edgeLanes.data(); }
     // A band's crossings (one lane set per active edge) and the edges'
     // steps before it, in the counts' storage.
     std::vector<CLanes>& BandLanes() { return Counts().lanes; }
     std::vector<int64_t>& BandSaved() { return Counts().saved; }
+    std::vector<size_t>& BandRuns() { return Counts().runs; }
     bool Banded() const { return bandRight_ > bandLeft_; }
     int64_t BandBase() const { return 16 * x0_; }
     int32_t BandLeft() const { return bandLeft_; }
@@ -92,58 +124,36 @@ public:
 
     // The runs L[j] <= x < R[j] of the 16 fine rows of pixel row y (fine
     // columns from BandBase(), within BandLeft()..BandRight(); a lane with
-    // R[j] <= L[j] holds none). The pixels every lane covers wholly are
-    // one span of the difference array; only the others are counted, each
-    // by its 16 lanes at once.
+    // R[j] <= L[j] holds none), each of L and R one edge's crossings,
+    // which run one way over the lanes, so that their bounds are their
+    // ends. The pixels every lane covers wholly are one span of the
+    // difference array; only the others are counted, each by its 16 lanes
+    // at once, as PutBand counts them.
     void AddBand(int64_t y, const CLanes& L, const CLanes& R)
     {
-        const int32_t minL = Least(L), maxR = -Least(-R);
+        const auto [minL, maxL] = std::minmax(L[0], L[15]);
+        const auto [minR, maxR] = std::minmax(R[0], R[15]);
         if (maxR <= minL) return;
         StartRow(y);
-        const int32_t maxL = -Least(-L), minR = Least(R);
         const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
         const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
-        // Pixels from..to counted in 16-bit lanes, taken from a base column
-        // at most 2,000 pixels left of them (first, for all but the widest
-        // runs): a lane clamped to 0..32767 from there counts the same in
-        // those pixels (one left of them covers them from their left edge,
-        // one right of them none).
-        CLanes16 l, r;
-        int64_t base = first;
-        Narrow(L, int32_t(16 * base), l);
-        Narrow(R, int32_t(16 * base), r);
-        auto count = [&](int64_t from, int64_t to) {
-            for (int64_t p = from; p <= to; ++p) {
-                if (p - base >= 2000) {
-                    base = p;
-                    Narrow(L, int32_t(16 * base), l);
-                    Narrow(R, int32_t(16 * base), r);
-                }
-                const int16_t left = int16_t(16 * (p - base)), right = int16_t(left + 16);
-                const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
-                CLanes16 v = b - a;
-                v = v < 0 ? 0 : v;
-                if (const int32_t n = Sum(v); n > 0) {
-                    partial_[size_t(p)] += n;
-                    Mark(p);
-                }
-            }
-        };
+        auto add = [this](int64_t p, int32_t n) { partial_[size_t(p)] += n; };
         lo_ = std::min(lo_, first);
         hi_ = std::max(hi_, last);
         if (fa > fb) {
-            count(first, last);
+            CountBand(L, R, first, last, add);
+            MarkRange(first, last);
             return;
         }
-        count(first, fa - 1);
+        CountSide<true>(L, first, fa - 1, add);
+        MarkRange(first, fa);
         full_[size_t(fa)] += 256;
-        Mark(fa);
         if (fb + 1 <= x1_ - x0_) {
             full_[size_t(fb + 1)] -= 256;
-            Mark(fb + 1);
             hi_ = std::max(hi_, fb + 1);
         }
-        count(fb + 1, last);
+        MarkRange(fb + 1, std::max(last, fb + 1));
+        CountSide<false>(R, fb + 1, last, add);
     }
 
     // Pixel row y from its 16 fine rows' runs as AddBand takes them, when
@@ -151,8 +161,10 @@ public:
     // pixels as one span and the others put as they are counted, without
     // the counts' rows. Each pixel is put once. Where each of L and R
     // runs one way over the lanes (one straight edge), monotone says so,
-    // and their ends are their bounds.
-    void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
+    // and their ends are their bounds. Inlined into each of its two
+    // callers (triangles' rows, polygons' bands), where GCC otherwise
+    // makes the triangles' loop slower.
+    [[gnu::always_inline]] void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
     {
         int32_t minL, maxL, minR, maxR;
         if (monotone) {
@@ -357,6 +369,15 @@ private:
     }
 
     void Mark(int64_t x) { marked_[size_t(x >> 6)] |= uint64_t(1) << (x & 63); }
+    // Pixels a..b marked (none where b < a), a word at a time.
+    void MarkRange(int64_t a, int64_t b)
+    {
+        for (int64_t x = a; x <= b;) {
+            const int64_t end = std::min(b, x | 63);
+            marked_[size_t(x >> 6)] |= (~uint64_t(0) >> (63 - (end - x))) << (x & 63);
+            x = end + 1;
+        }
+    }
 
     // The first marked pixel from x on, or end when none is before end.
     int64_t NextMarked(int64_t x, int64_t end) const
@@ -437,6 +458,8 @@ private:
         std::vector<uint64_t> marked;  // a bit per pixel
         std::vector<CLanes> lanes;
         std::vector<int64_t> saved;
+        std::vector<size_t> runs;
+        std::vector<CEdgeLanes> edgeLanes;
         std::vector<int32_t> mirror;
     };
     static CCounts& Counts()
@@ -466,6 +489,29 @@ bool OutOfOrder(const CLanes& a, const CLanes& b)
     return (q[0] | q[1] | q[2] | q[3]) != 0;
 }
 
+// The lanes of edge from its crossing s on fine row 16 k (the first of a
+// pixel row) on, less base, or false where they might leave 32 bits: the
+// lanes run at most 15 fine rows beyond the edge's own (a pixel row's
+// first and last), where the crossing lies within 16 (|q| + 1) columns of
+// the edge's ends.
+bool StartEdgeLanes(const CEdge& edge, CCeilSteps s, int64_t base, CLaneSteps& out)
+{
+    constexpr int64_t kBound = int64_t(1) << 29;
+    if (s.d >= kBound || std::abs(s.q) >= (int64_t(1) << 20)) return false;
+    const int64_t margin = 16 * (std::abs(s.q) + 1);
+    if (std::min(edge.xt, edge.xb) - base - margin < -kBound || std::max(edge.xt, edge.xb) - base + margin > kBound)
+        return false;
+    out.d = LUMORB_SPLAT(int32_t(s.d));
+    out.q = LUMORB_SPLAT(int32_t(16 * s.q + 16 * s.r / s.d));
+    out.r = LUMORB_SPLAT(int32_t(16 * s.r % s.d));
+    for (int j = 0; j < 16; ++j) {
+        out.c[j] = int32_t(s.c - base);
+        out.e[j] = int32_t(s.e);
+        s.Next();
+    }
+    return true;
+}
+
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
 struct CFineRows : CVisibleRows {
     explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
@@ -481,15 +527,20 @@ struct CFineRows : CVisibleRows {
     // visible centre's winding (a crossing left of the view counts for
     // all of them, one right of it for none), and in order on every row
     // the runs pair the same edges on all 16, so each run is one band.
-    bool Band(int64_t y, std::vector<CActiveEdge>& active, bool& ordered) const
+    // Out of line, so that the PutBand inlined here does not grow the
+    // polygon loop (which costs the triangles' loop its speed).
+    [[gnu::noinline]] bool Band(int64_t y, std::vector<CActiveEdge>& active, std::span<const CEdge> edges,
+                                bool& ordered) const
     {
         CCoverage& c = *coverage;
         if (!c.Banded()) return false;
         std::vector<CLanes>& lanes = c.BandLanes();
         lanes.resize(active.size());
-        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight();
+        const int64_t base = c.BandBase(), left = c.BandLeft(), right = c.BandRight(), row = y >> 4;
+        CEdgeLanes* const kept = c.EdgeLanes();
         // Each edge steps past the band as its lanes are taken; a band out
-        // of order puts the steps back.
+        // of order puts the steps back. The lanes kept are those of a
+        // pixel row, right whichever way the edge got there.
         std::vector<int64_t>& saved = c.BandSaved();
         saved.resize(2 * active.size());
         for (size_t i = 0; i < active.size(); ++i) {
@@ -497,19 +548,35 @@ struct CFineRows : CVisibleRows {
             saved[2 * i] = s.c;
             saved[2 * i + 1] = s.e;
             CLanes& v = lanes[i];
-            // The crossings move one way over the band, by q or q + 1 a
-            // row, so they stay between c and c + 15 (q + 1): where those
-            // lie within the visible columns, none is clipped.
-            const int64_t far = s.c + 15 * s.q;
-            if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
-                for (int j = 0; j < 16; ++j) {
-                    v[j] = int32_t(s.c - base);
-                    s.Next();
+            CEdgeLanes& k = kept[active[i].id];
+            if (k.row != row && k.row != CEdgeLanes::kWide)
+                k.row = StartEdgeLanes(edges[active[i].id], s, base, k.steps) ? row : CEdgeLanes::kWide;
+            if (k.row == row) {
+                // The lanes run one way, so their bounds are their ends.
+                v = k.steps.c;
+                if (std::min(v[0], v[15]) < left || std::max(v[0], v[15]) > right) {
+                    v = v < LUMORB_SPLAT(left) ? LUMORB_SPLAT(left) : v;
+                    v = v > LUMORB_SPLAT(right) ? LUMORB_SPLAT(right) : v;
                 }
+                k.steps.Next();
+                k.row = row + 1;
+                s.c = k.steps.c[0] + base;
+                s.e = k.steps.e[0];
             } else {
-                for (int j = 0; j < 16; ++j) {
-                    v[j] = int32_t(std::clamp(s.c - base, left, right));
-                    s.Next();
+                // The crossings move one way over the band, by q or q + 1
+                // a row, so they stay between c and c + 15 (q + 1): where
+                // those lie within the visible columns, none is clipped.
+                const int64_t far = s.c + 15 * s.q;
+                if (std::min(s.c, far) - base >= left && std::max(s.c, far + 15) - base <= right) {
+                    for (int j = 0; j < 16; ++j) {
+                        v[j] = int32_t(s.c - base);
+                        s.Next();
+                    }
+                } else {
+                    for (int j = 0; j < 16; ++j) {
+                        v[j] = int32_t(std::clamp(s.c - base, left, right));
+                        s.Next();
+                    }
                 }
             }
             // Strictly in order on the band's first and last rows, two
@@ -525,7 +592,9 @@ struct CFineRows : CVisibleRows {
                 return false;
             }
         }
-        // The runs.
+        // The runs, as the pairs of their edges' lanes.
+        std::vector<size_t>& runs = c.BandRuns();
+        runs.clear();
         int64_t winding = 0, previous = INT64_MIN;
         size_t start = 0;
         ordered = true;
@@ -535,50 +604,41 @@ struct CFineRows : CVisibleRows {
             previous = e.cross.c;
             const int64_t before = winding;
             winding += e.dir;
-            if (before == 0) start = i;
-            else if (winding == 0) c.AddBand(y, lanes[start], lanes[i]);
+            if (before == 0) {
+                start = i;
+            } else if (winding == 0) {
+                runs.push_back(start);
+                runs.push_back(i);
+            }
+        }
+        // The band is the whole pixel row, so where no two runs touch the
+        // same pixel, each pixel is one run's, which PutBand draws at once
+        // without the counts. The runs go left to right (their lanes in
+        // order), so comparing each non-empty one's first pixel with the
+        // last pixel of those before it finds any shared one.
+        int64_t reached = INT64_MIN;  // the last pixel of the runs so far
+        bool apart = true;
+        for (size_t k = 0; apart && k < runs.size(); k += 2) {
+            const CLanes &L = lanes[runs[k]], &R = lanes[runs[k + 1]];
+            const int32_t minL = std::min(L[0], L[15]), maxR = std::max(R[0], R[15]);
+            if (maxR <= minL) continue;
+            apart = reached < minL >> 4;
+            reached = (maxR - 1) >> 4;
+        }
+        for (size_t k = 0; k < runs.size(); k += 2) {
+            if (apart) c.PutBand(y >> 4, lanes[runs[k]], lanes[runs[k + 1]], true);
+            else c.AddBand(y, lanes[runs[k]], lanes[runs[k + 1]]);
         }
         return true;
     }
 };
 
-// An edge's crossings (CEdge) on the 16 fine rows of a pixel row, less a
-// base column, as lanes stepped a pixel row at a time: lane j is the
-// CCeilSteps of rows 16 k + j, whose step over 16 rows is 16 (q d + r) =
-// (16 q + 16 r / d) d + 16 r % d, the same for every lane.
-struct CLaneSteps {
-    CLanes c, e, d, q, r;  // d, q, r the same in every lane
-    void Next()
-    {
-        e -= r;
-        const CLanes borrow = e >> 31;  // -1 where e < 0, else 0
-        e += d & borrow;
-        c += q - borrow;
-    }
-};
-
 // The lanes of edge from pixel row row on, or false where they might leave
-// 32 bits: the lanes run at most 15 fine rows beyond the edge's own (a
-// pixel row's first and last), where the crossing lies within 16 (|q| + 1)
-// columns of the edge's ends.
+// 32 bits (StartEdgeLanes).
 bool StartLanes(CEdge edge, int64_t row, int64_t base, CLaneSteps& out)
 {
     edge.Start(16 * row);
-    CCeilSteps& s = edge.cross;
-    constexpr int64_t kBound = int64_t(1) << 29;
-    if (s.d >= kBound || std::abs(s.q) >= (int64_t(1) << 20)) return false;
-    const int64_t margin = 16 * (std::abs(s.q) + 1);
-    if (std::min(edge.xt, edge.xb) - base - margin < -kBound || std::max(edge.xt, edge.xb) - base + margin > kBound)
-        return false;
-    out.d = LUMORB_SPLAT(int32_t(s.d));
-    out.q = LUMORB_SPLAT(int32_t(16 * s.q + 16 * s.r / s.d));
-    out.r = LUMORB_SPLAT(int32_t(16 * s.r % s.d));
-    for (int j = 0; j < 16; ++j) {
-        out.c[j] = int32_t(s.c - base);
-        out.e[j] = int32_t(s.e);
-        s.Next();
-    }
-    return true;
+    return StartEdgeLanes(edge, edge.cross, base, out);
 }
 
 // A triangle's pixel rows from its edges' lanes (FillTriangleSmooth): fine

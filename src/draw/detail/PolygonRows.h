@@ -109,11 +109,13 @@ struct CEdge {
 };
 
 // An edge that crosses the current row: its crossing's ceiling, the row
-// below its last, and its direction.
+// below its last, its direction, and its place in FillContourRows' table
+// of edges (which a writer of rows may key its own state by).
 struct CActiveEdge {
     CCeilSteps cross;
     int64_t yEnd;
     int dir;
+    uint32_t id;
 };
 
 // Per-thread tables for FillContourRows, kept between calls so that a
@@ -233,7 +235,7 @@ void FillContourRows(const Rows& rows, CContours contours)
         for (; next < edges.size() && edges[next].yt <= y; ++next) {
             CEdge& e = edges[next];
             e.Start(y);
-            active.push_back({e.cross, e.yb, e.dir});
+            active.push_back({e.cross, e.yb, e.dir, uint32_t(next)});
             firstEnd = std::min(firstEnd, e.yb);
         }
         if (!ordered) SortByCrossing(active.begin(), active.begin() + ptrdiff_t(stepped));
@@ -250,10 +252,12 @@ void FillContourRows(const Rows& rows, CContours contours)
         }
         // A writer of fine rows (Smooth.h) may take a whole band of 16 rows
         // at once where no edge joins or leaves inside it; it steps the
-        // edges past the band and says whether they stay in order.
-        if constexpr (requires { rows.Band(y, active, ordered); }) {
+        // edges past the band and says whether they stay in order. (An id
+        // is the edge's place in the table where the table fits 32 bits.)
+        if constexpr (requires { rows.Band(y, active, std::span<const CEdge>(edges), ordered); }) {
             if ((y & 15) == 0 && y + 15 <= yBottom && firstEnd >= y + 16 &&
-                (next == edges.size() || edges[next].yt > y + 15) && rows.Band(y, active, ordered)) {
+                (next == edges.size() || edges[next].yt > y + 15) && edges.size() <= UINT32_MAX &&
+                rows.Band(y, active, std::span<const CEdge>(edges), ordered)) {
                 y += 15;
                 continue;
             }
