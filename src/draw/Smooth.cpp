@@ -24,6 +24,10 @@ typedef int32_t CHalf4 __attribute__((vector_size(16)));
 typedef int16_t CLanes16 __attribute__((vector_size(32)));
 typedef int16_t CShort8 __attribute__((vector_size(16)));
 typedef int16_t CShort4 __attribute__((vector_size(8)));
+// Eight pixels' counts, and bytes for sixteen lanes or eight pixels.
+typedef uint16_t CWide8 __attribute__((vector_size(16)));
+typedef uint8_t CBytes16 __attribute__((vector_size(16)));
+typedef uint8_t CBytes8 __attribute__((vector_size(8)));
 
 // Sixteen lanes of s, broadcast in the target's own vector width (a
 // broadcast straight into a wider vector goes through memory).
@@ -41,7 +45,8 @@ class CCoverage {
 public:
     // The fine-grid box of the shape, inclusive, in 64 bits.
     CCoverage(const CView& view, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1, CColor color, BlendMode mode)
-        : view_(view), color_(color), mode_(mode)
+        : view_(view), color_(color), mode_(mode), fill_(color, mode),
+          cover_(BlendRowKernels().front().blendCoverage), opaque_(color.packed | 0xFF000000u)
     {
         const CRect vis = view.Visible();
         if (vis.Empty()) return;
@@ -143,8 +148,8 @@ public:
 
     // Pixel row y from its 16 fine rows' runs as AddBand takes them, when
     // they are all the row holds (a triangle's): drawn at once, the full
-    // pixels as one span and the others put as they are counted, without
-    // the counts' rows. Each pixel is put once. Where each of L and R
+    // pixels as one span and the others counted eight at a time and put
+    // together (PutPieces), without the counts' rows. Each pixel is put once. Where each of L and R
     // runs one way over the lanes (one straight edge), monotone says so,
     // and their ends are their bounds.
     void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
@@ -163,14 +168,33 @@ public:
         const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
         const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
         CColor* const line = view_.pixels + y * view_.width + x0_;
-        auto put = [&](int64_t p, int32_t n) { FillSpan(line + p, 1, n == 256 ? color_ : Shade(n), mode_); };
-        if (fa > fb) {
-            CountBand(L, R, first, last, put);
+        if (fa <= fb) {
+            // Both sides as pieces of the same width, whole blocks of 8
+            // pixels reaching into the full span where it is short (a left
+            // side's formula holds left of every run's end, a right one's
+            // right of every run's start), counted into one buffer and put
+            // as a block of two rows, strided, with the span between them;
+            // else each side by itself, in chunks.
+            const int64_t w = (std::max(fa - first, last - fb) + 7) & ~int64_t(7);
+            const int64_t right = last + 1 - w;
+            if (w <= kPiece && right - first >= w) {
+                alignas(16) int16_t counts[2 * kPiece];
+                CLanes16 l = __builtin_convertvector(L, CLanes16) - LUMORB_SPLAT16(int16_t(16 * first));
+                CLanes16 r = __builtin_convertvector(R, CLanes16) - LUMORB_SPLAT16(int16_t(16 * right));
+                for (int32_t k = 0; k < int32_t(w); k += 8, l -= kBlock, r -= kBlock) {
+                    Store(counts + k, SideBlock<true>(l));
+                    Store(counts + w + k, SideBlock<false>(r));
+                }
+                fill_(line + first + w, int32_t(right - first - w));
+                PutPieces(line + first, right - first, counts, int32_t(w), 2);
+                return;
+            }
+            CountSide<true>(L, first, fa - 1, line);
+            fill_(line + fa, int32_t(fb - fa + 1));
+            CountSide<false>(R, fb + 1, last, line);
             return;
         }
-        CountSide<true>(L, first, fa - 1, put);
-        FillSpan(line + fa, int32_t(fb - fa + 1), color_, mode_);
-        CountSide<false>(R, fb + 1, last, put);
+        CountBand(L, R, first, last, line);
     }
 
     const CRect& Fine() const { return fine_; }
@@ -232,6 +256,10 @@ public:
 
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
+    static constexpr int64_t kPiece = 64;  // the widest sides PutBand puts as one block
+    // A block's 8 pixels of columns, the step of lanes taken from it.
+    static constexpr CLanes16 kBlock = {128, 128, 128, 128, 128, 128, 128, 128,
+                                        128, 128, 128, 128, 128, 128, 128, 128};
 
     // Fine row y's pixel row made the current one, the one before drawn.
     void StartRow(int64_t y)
@@ -249,61 +277,152 @@ private:
     // other side, so pixel p holds clamp(16 (p + 1) - L[j], 0, 16) of run
     // j's columns left of the span, clamp(R[j] - 16 p, 0, 16) right of it.
     // Less 16 from, those lanes lie within 0 .. 16 (to - from + 1), in 16
-    // bits for sides of fewer than 2,000 pixels (wider ones as CountBand).
-    template <bool Left, typename Put>
-    static void CountSide(const CLanes& V, int64_t from, int64_t to, Put&& put)
+    // bits for sides of fewer than 2,000 pixels (wider ones as CountBand),
+    // modulo 2^16, which keeps their differences from the pixels' columns
+    // exact. Eight pixels are counted at a time (SideBlock).
+    template <bool Left>
+    void CountSide(const CLanes& V, int64_t from, int64_t to, CColor* line) const
     {
-        if (from > to) return;
         if (to - from >= 2000) {
-            CountBand(Left ? V : CLanes{}, Left ? LUMORB_SPLAT(INT32_MAX) : V, from, to, put);
+            CountBand(Left ? V : CLanes{}, Left ? LUMORB_SPLAT(INT32_MAX) : V, from, to, line);
             return;
         }
-        // In 16 bits modulo 2^16, which keeps the lanes' differences from
-        // 16 from exact. The columns k .. k + 15 of pixel p step by a
-        // constant vector, not a broadcast per pixel.
-        const CLanes16 v = __builtin_convertvector(V, CLanes16) - LUMORB_SPLAT16(int16_t(16 * from));
-        const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-        CLanes16 k = Left ? kStep : CLanes16{};
-        for (int64_t p = from; p <= to; ++p, k += kStep) {
-            CLanes16 t = Left ? k - v : v - k;
-            t = t < 0 ? 0 : t;
-            t = t > 16 ? 16 : t;
-            if (const int32_t n = Sum(t); n > 0) put(p, n);
-        }
+        CLanes16 v = __builtin_convertvector(V, CLanes16) - LUMORB_SPLAT16(int16_t(16 * from));
+        PutCounted(line, from, to, [&](int64_t, int16_t* out) {
+            Store(out, SideBlock<Left>(v));
+            v -= kBlock;
+        });
     }
 
-    // Pixels from..to (from the band's base) with their counts n > 0 of
-    // the lanes' runs, each given to put(p, n). Counted in 16-bit lanes,
-    // taken from a base column at most 2,000 pixels left of them: a lane
-    // clamped to 0..32767 from there counts the same in those pixels (one
-    // left of them covers them from their left edge, one right of them
-    // none).
-    template <typename Put>
-    static void CountBand(const CLanes& L, const CLanes& R, int64_t from, int64_t to, Put&& put)
+    // The counts of eight pixels of a side, v its lanes less their first
+    // column (as CountSide's, less 128 a block). Clamped to 0..255, as
+    // bytes, the lanes count the same in those pixels, whose columns lie
+    // within 0..128 from there: one left of them covers them all (Left) or
+    // none, one beyond them none (Left) or all.
+    // Left, pixel i holds min(max(16 (i + 1), v) - v, 16) of a lane's
+    // columns, else min(max(v, 16 i) - 16 i, 16).
+    template <bool Left>
+    static CWide8 SideBlock(const CLanes16& v)
     {
-        if (from > to) return;
+        const CBytes16 b = Bytes(v);
+        CBytes16 t[8];
+        for (int i = 0; i < 8; ++i) {
+            const CBytes16 x = CBytes16{} + uint8_t(Left ? 16 * (i + 1) : 16 * i);
+            t[i] = Left ? (b > x ? b : x) - b : (b > x ? b : x) - x;
+            t[i] = t[i] > 16 ? 16 : t[i];
+        }
+        return Sum8(t);
+    }
+
+    // Pixels from..to (from the band's base) with their counts of the
+    // lanes' runs. Counted in 16-bit lanes, taken from a base column at
+    // most 2,000 pixels left of them: a lane clamped to 0..32767 from
+    // there counts the same in those pixels (one left of them covers them
+    // from their left edge, one right of them none).
+    void CountBand(const CLanes& L, const CLanes& R, int64_t from, int64_t to, CColor* line) const
+    {
         CLanes16 l, r;
         int64_t base = from;
         Narrow(L, int32_t(16 * base), l);
         Narrow(R, int32_t(16 * base), r);
-        // Pixel p's columns left .. right - 1 from the base, stepped by a
-        // constant vector rather than broadcast per pixel.
-        const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-        CLanes16 left = {}, right = kStep;
-        for (int64_t p = from; p <= to; ++p, left += kStep, right += kStep) {
-            if (p - base >= 2000) {
+        PutCounted(line, from, to, [&](int64_t p, int16_t* out) {
+            if (p - base >= 1990) {
                 base = p;
                 Narrow(L, int32_t(16 * base), l);
                 Narrow(R, int32_t(16 * base), r);
-                left = CLanes16{};
-                right = kStep;
             }
-            const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
-            CLanes16 v = b - a;
-            v = v < 0 ? 0 : v;
-            if (const int32_t n = Sum(v); n > 0) put(p, n);
+            // As bytes from pixel p's first column (see SideBlock), pixel
+            // i holds a lane's max(a, b) - a, a = max(l, 16 i) and
+            // b = min(r, 16 i + 16).
+            const CBytes16 lb = Bytes(l), rb = Bytes(r);
+            l -= kBlock;
+            r -= kBlock;
+            CBytes16 t[8];
+            for (int i = 0; i < 8; ++i) {
+                const CBytes16 x = CBytes16{} + uint8_t(16 * i), y = CBytes16{} + uint8_t(16 * i + 16);
+                const CBytes16 a = lb > x ? lb : x, b = rb < y ? rb : y;
+                t[i] = (a > b ? a : b) - a;
+            }
+            Store(out, Sum8(t));
+        });
+    }
+
+    // Pixels line[from..to] by their counts, which count(p, out) writes
+    // eight at a time (pixels p .. p + 7, in order; those past to are
+    // not put). In Alpha mode they are blended as their alphas at once
+    // (BlendShades), a count of 0 giving alpha 0; else each covered one is
+    // put by itself.
+    template <typename Count>
+    void PutCounted(CColor* line, int64_t from, int64_t to, Count&& count) const
+    {
+        constexpr int32_t kChunk = 256;
+        alignas(16) int16_t counts[kChunk];
+        for (int64_t c = from; c <= to; c += kChunk) {
+            const int32_t n = int32_t(std::min<int64_t>(kChunk, to - c + 1));
+            for (int32_t i = 0; i < n; i += 8) count(c + i, counts + i);
+            PutPieces(line + c, 0, counts, n, 1);
         }
     }
+
+    // A block of height rows of width pixels, stride apart from dst on, by
+    // their counts, row after row. In Alpha mode they are blended as their
+    // alphas at once (BlendShades' way, a count of 0 giving alpha 0); else
+    // each covered pixel is put by itself.
+    void PutPieces(CColor* dst, ptrdiff_t stride, const int16_t* counts, int32_t width, int32_t height) const
+    {
+        const int32_t total = width * height;
+        if (mode_ != BlendMode::Alpha) {
+            for (int32_t i = 0; i < total; ++i)
+                if (const int32_t k = counts[i]; k > 0)
+                    FillSpan(dst + (i / width) * stride + i % width, 1, k == 256 ? color_ : Shade(k), mode_);
+            return;
+        }
+        // Shade's alpha (A n + 128) >> 8 in 16 bits: A n + 128 <= 65,408.
+        alignas(16) uint8_t alphas[256];
+        const uint16_t alpha = color_.A();
+        for (int32_t i = 0; i < total; i += 8) {
+            CWide8 w;
+            std::memcpy(&w, counts + i, sizeof w);
+            const CBytes8 s = __builtin_convertvector((w * alpha + 128) >> 8, CBytes8);
+            std::memcpy(alphas + i, &s, sizeof s);
+        }
+        cover_(dst, stride, alphas, width, width, height, opaque_);
+    }
+
+    // Pixels line[0..count) blended with the colour at alphas[i] (0..255) each, as FillSpan of the colour with
+    // that alpha, one by one, would (Alpha mode): the coverage blend of the
+    // opaque colour takes alpha DivRound255(c * 255) = c for cover c, and
+    // alpha 0 leaves a pixel as it is, as FillSpan does.
+    void BlendShades(CColor* line, const uint8_t* alphas, int32_t count) const
+    {
+        cover_(line, 0, alphas, 0, count, 1, opaque_);
+    }
+
+    // Eight pixels' counts, lane i the sum of t[i]'s 16 byte lanes (each
+    // at most 16): pairs of pixels interleaved and added three times,
+    // which leaves each pixel's sum in two lanes eight apart, each of 8
+    // lanes (at most 128, so a byte holds it); taken in bit-reversed
+    // order, pixel i ends in lanes i and i + 8, added in 16 bits.
+    static CWide8 Sum8(const CBytes16* t)
+    {
+        auto pair = [](const CBytes16& a, const CBytes16& b) {
+            return CBytes16(__builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23) +
+                            __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+        };
+        const CBytes16 s = pair(pair(pair(t[0], t[4]), pair(t[2], t[6])), pair(pair(t[1], t[5]), pair(t[3], t[7])));
+        return __builtin_convertvector(__builtin_shufflevector(s, s, 0, 1, 2, 3, 4, 5, 6, 7), CWide8) +
+               __builtin_convertvector(__builtin_shufflevector(s, s, 8, 9, 10, 11, 12, 13, 14, 15), CWide8);
+    }
+
+    // Lanes clamped to 0..255, as bytes.
+    static CBytes16 Bytes(const CLanes16& v)
+    {
+        CLanes16 t = v < 0 ? 0 : v;
+        t = t > 255 ? 255 : t;
+        return __builtin_convertvector(t, CBytes16);
+    }
+
+    static void Store(int16_t* out, const CWide8& counts) { std::memcpy(out, &counts, sizeof counts); }
 
     // The least lane, folded by halves.
     static int32_t Least(const CLanes& v)
@@ -394,6 +513,9 @@ private:
     CView view_;
     CColor color_;
     BlendMode mode_;
+    CSpanFill fill_;  // the full spans' fill, made ready once
+    decltype(CBlendRowKernel::blendCoverage) cover_;  // the edges' blend (BlendShades), resolved once
+    CColor opaque_;  // the colour with alpha 255
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
