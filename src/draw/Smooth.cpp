@@ -152,7 +152,9 @@ public:
     // together (PutPieces), without the counts' rows. Each pixel is put once. Where each of L and R
     // runs one way over the lanes (one straight edge), monotone says so,
     // and their ends are their bounds.
-    void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
+    // (Inlined into each caller, whose row loop then keeps the lanes and
+    // the constants in registers.)
+    __attribute__((always_inline)) void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
     {
         int32_t minL, maxL, minR, maxR;
         if (monotone) {
@@ -181,9 +183,22 @@ public:
                 alignas(16) int16_t counts[2 * kPiece];
                 CLanes16 l = __builtin_convertvector(L, CLanes16) - LUMORB_SPLAT16(int16_t(16 * first));
                 CLanes16 r = __builtin_convertvector(R, CLanes16) - LUMORB_SPLAT16(int16_t(16 * right));
-                for (int32_t k = 0; k < int32_t(w); k += 8, l -= kBlock, r -= kBlock) {
-                    Store(counts + k, SideBlock<true>(l));
-                    Store(counts + w + k, SideBlock<false>(r));
+                if (w == 8) {
+                    // A side within one pixel (most rows of a steep edge)
+                    // holds the columns its lanes leave of that pixel, from
+                    // their sum: no block to count.
+                    CWide8 a = kFull8, b = kFull8;
+                    if (fa - first == 1) a[0] = uint16_t(256 - Sum(l));
+                    else a = SideBlock<true>(l);
+                    if (last - fb == 1) b[7] = uint16_t(Sum(r - int16_t(112)));
+                    else b = SideBlock<false>(r);
+                    Store(counts, a);
+                    Store(counts + 8, b);
+                } else {
+                    for (int32_t k = 0; k < int32_t(w); k += 8, l -= kBlock, r -= kBlock) {
+                        Store(counts + k, SideBlock<true>(l));
+                        Store(counts + w + k, SideBlock<false>(r));
+                    }
                 }
                 fill_(line + first + w, int32_t(right - first - w));
                 PutPieces(line + first, right - first, counts, int32_t(w), 2);
@@ -260,6 +275,7 @@ private:
     // A block's 8 pixels of columns, the step of lanes taken from it.
     static constexpr CLanes16 kBlock = {128, 128, 128, 128, 128, 128, 128, 128,
                                         128, 128, 128, 128, 128, 128, 128, 128};
+    static constexpr CWide8 kFull8 = {256, 256, 256, 256, 256, 256, 256, 256};
 
     // Fine row y's pixel row made the current one, the one before drawn.
     void StartRow(int64_t y)
