@@ -223,17 +223,6 @@ public:
         return mirror.data();
     }
 
-    // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
-    // row y wholly covered, drawn at once (for shapes counted otherwise).
-    void Put(int64_t y, int64_t x, int32_t n) const
-    {
-        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : Shade(n), mode_);
-    }
-    void PutFull(int64_t y, int64_t xa, int64_t xb) const
-    {
-        FillSpan(view_.pixels + y * view_.width + xa, int32_t(xb - xa + 1), color_, mode_);
-    }
-
     static void Add(void* self, int64_t y, int64_t xa, int64_t xb)
     {
         static_cast<CCoverage*>(self)->AddRun(y, xa, xb);
@@ -815,7 +804,13 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
     CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
                        int64_t(cy) + radius, color, mode);
     const CRect fine = coverage.Fine();
-    if (radius > (1 << 30) || radius == 0) {
+    // The rows' runs as lanes from the band's base (PutBand) need the
+    // columns cx - radius .. cx + radius + 1 from there within int32; else
+    // (a view beyond the bands' reach, a centre 2^31 fine columns off) the
+    // fine rows go one by one.
+    const int64_t centre = int64_t(cx) - coverage.BandBase();
+    if (radius > (1 << 30) || radius == 0 || !coverage.Banded() || centre - radius < INT32_MIN ||
+        centre + radius + 1 > INT32_MAX) {
         CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
     } else {
         // FillCircle's rows (Shapes.h): row dy holds |dx| <= h for the
@@ -826,13 +821,10 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         // come from the side rows of the columns, the test being symmetric
         // in h and |dy|; the first visible row takes its closed form, so
         // the work is bounded by the visible rows. Each pixel row takes its
-        // 16 fine rows' h at once: the pixels all of them cover are one
-        // full span, and only the pixels between the narrowest and the
-        // widest fine row are counted.
-        const int64_t r = radius, r2 = r * r, x = cx;
+        // 16 fine rows' h at once, as a triangle's rows (PutBand).
+        const int64_t r = radius, r2 = r * r;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
-        const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
         // floor(sqrt(n)) for n < 2^62: the double's root is within one of
         // it (n and the root are rounded to 53 bits, the root is below
         // 2^31), corrected in integers.
@@ -947,6 +939,9 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 for (int64_t d = dTop + 1; d <= dMax; ++d) table[d - dMin] = int32_t(closed(d));
             }
         }
+        const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const CLanes left = LUMORB_SPLAT(coverage.BandLeft()), right = LUMORB_SPLAT(coverage.BandRight());
+        const CLanes centreLeft = LUMORB_SPLAT(int32_t(centre)), centreRight = LUMORB_SPLAT(int32_t(centre + 1));
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
             const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
@@ -958,78 +953,23 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
             } else {
                 for (int k = 0; k < n; ++k) widths[k] = table[std::abs(ya + k - cy) - dMin];
             }
-            // h grows up to the centre row (where it is r) and shrinks past
-            // it, so the narrowest row is at an end, and so is the widest
-            // unless the centre row is among them.
-            int64_t sum = 0;
-            for (int k = 0; k < n; ++k) sum += widths[k];
-            const int64_t narrow = std::min(widths[0], widths[n - 1]);
-            const int64_t wide = ya <= cy && cy <= yb ? r : std::max(widths[0], widths[n - 1]);
-            // The pixels wholly covered: every fine row present and each
-            // run (cut to the fine columns) holding all 16 columns.
-            int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;
-            if (n == 16) {
-                innerLo = (std::max(x - narrow, fx0) + 15) >> 4;
-                innerHi = ((std::min(x + narrow, fx1) + 1) >> 4) - 1;
+            // Fine row ya + k holds columns x - h .. x + h, the run
+            // L .. R - 1 from the band's base, cut to its columns; a fine
+            // row not in the disc or the view holds an empty run that moves
+            // no bound (from the right end to the left one). h grows up to
+            // the centre row and shrinks past it, so the lanes of 16 rows
+            // on one side of it run one way.
+            CLanes L = centreLeft - widths, R = centreRight + widths;
+            L = L < left ? left : L;
+            L = L > right ? right : L;
+            R = R < left ? left : R;
+            R = R > right ? right : R;
+            if (n < 16) {
+                const CLanes in = lane < LUMORB_SPLAT(n);
+                L = in ? L : right;
+                R = in ? R : left;
             }
-            const int64_t first = std::max(x - wide, fx0) >> 4, last = std::min(x + wide, fx1) >> 4;
-            auto count = [&](int64_t px) {
-                int32_t covered = 0;
-                const int64_t c0 = std::max(16 * px, fx0), c1 = std::min(16 * px + 15, fx1);
-                for (int k = 0; k < n; ++k) {
-                    const int64_t a = std::max(c0, x - widths[k]), b = std::min(c1, x + widths[k]);
-                    if (a <= b) covered += int32_t(b - a + 1);
-                }
-                if (covered > 0) coverage.Put(row, px, covered);
-            };
-            if (innerLo > innerHi) {
-                for (int64_t px = first; px <= last; ++px) count(px);
-                continue;
-            }
-            constexpr int64_t kSide = 64;
-            const int64_t leftCount = innerLo - first, rightCount = last - innerHi;
-            if (leftCount == 1 && rightCount == 1 && x - wide >= fx0 && x + wide <= fx1) {
-                // Most rows: every run starts in the pixel left of the span
-                // (or at the span) and ends in the one right of it, uncut,
-                // so those two hold sum(16 (first + 1) - (x - h)) and
-                // sum((x + h) - 16 last + 1) columns.
-                coverage.Put(row, first, int32_t(256 * (first + 1) - 16 * x + sum));
-                coverage.PutFull(row, innerLo, innerHi);
-                coverage.Put(row, last, int32_t(16 * x + sum - 256 * last + 16));
-                continue;
-            }
-            if (leftCount > kSide || rightCount > kSide) {
-                for (int64_t px = first; px < innerLo; ++px) count(px);
-                coverage.PutFull(row, innerLo, innerHi);
-                for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
-                continue;
-            }
-            // With a full span, every fine row's run reaches past the
-            // pixels on either side of it: left pixel p holds
-            // clamp(16 (p + 1) - xa, 0, 16) columns of a run starting at xa,
-            // the right side likewise with the runs' ends. Offsets from the
-            // sides' outer pixels fit 32 bits (they are at most a half-width
-            // and 15), so the 16 runs are worked on as vector lanes.
-            const int32_t centreLeft = int32_t(x - 16 * first), clipLeft = int32_t(fx0 - 16 * first);
-            const int32_t centreRight = int32_t(16 * last + 15 - x), clipRight = int32_t(16 * last + 15 - fx1);
-            CLanes starts = centreLeft - widths, ends = centreRight - widths;
-            starts = starts < clipLeft ? clipLeft : starts;
-            ends = ends < clipRight ? clipRight : ends;
-            auto side = [](const CLanes& from, int32_t p) {
-                CLanes v = 16 * (p + 1) - from;
-                v = v < 0 ? 0 : v;
-                v = v > 16 ? 16 : v;
-                // The lanes summed by halves.
-                const CHalf8 v8 = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
-                                  __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
-                const CHalf4 v4 = __builtin_shufflevector(v8, v8, 0, 1, 2, 3) + __builtin_shufflevector(v8, v8, 4, 5, 6, 7);
-                return v4[0] + v4[1] + v4[2] + v4[3];
-            };
-            for (int32_t p = 0; p < int32_t(leftCount); ++p)
-                if (const int32_t covered = side(starts, p); covered > 0) coverage.Put(row, first + p, covered);
-            coverage.PutFull(row, innerLo, innerHi);
-            for (int32_t p = 0; p < int32_t(rightCount); ++p)
-                if (const int32_t covered = side(ends, p); covered > 0) coverage.Put(row, last - p, covered);
+            coverage.PutBand(row, L, R, n == 16 && (yb < cy || ya > cy));
         }
     }
     coverage.Finish();

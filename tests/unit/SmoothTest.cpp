@@ -205,6 +205,23 @@ TEST(Smooth, DiscsCutToBandsAtEveryRowMatchTheirFineFill)
                 ASSERT_EQ(got, want) << "radius " << c.r << " band " << y0 << " + " << height;
             }
     }
+    // The left end of a disc of radius 2^30 crossing the picture, whose
+    // right end lies beyond int32 from the picture's first column: its
+    // fine rows are counted one by one.
+    constexpr int32_t side = 12, r = 1 << 30;
+    const int32_t cx = r + 16 * 4 + 5, cy = 16 * 6 + 3;
+    std::vector<CColor> before(size_t(side * side));
+    for (int32_t i = 0; i < side * side; ++i) before[size_t(i)] = Painted(i);
+    for (const CRect& clip : {CRect{0, 0, side, side}, CRect{5, 2, 9, 11}}) {
+        std::vector<CColor> got = before;
+        CView view(got.data(), side, side);
+        view.clip = clip;
+        FillCircleSmooth(view, cx, cy, r, color, BlendMode::Alpha);
+        const std::vector<CColor> want = ReducedReference(before, side, side, clip, color, BlendMode::Alpha,
+                                                          [&](const CView& v) { FillCircle(v, cx, cy, r, CColor(0xFFFFFFFFu)); });
+        ASSERT_EQ(got, want) << "clip " << clip.x0;
+        EXPECT_NE(got, before);
+    }
 }
 
 // DrawLineSmooth is the polygon of the corners its header states.
