@@ -147,11 +147,11 @@ public:
     }
 
     // Pixel row y from its 16 fine rows' runs as AddBand takes them, when
-    // they are all the row holds (a triangle's): drawn at once, the full
-    // pixels as one span and the others counted eight at a time and put
-    // together (PutPieces), without the counts' rows. Each pixel is put once. Where each of L and R
-    // runs one way over the lanes (one straight edge), monotone says so,
-    // and their ends are their bounds.
+    // they are all the row holds (a triangle's, a disc's): drawn at once,
+    // the full pixels as one span and the others counted eight at a time
+    // and put together (PutPieces), without the counts' rows. Each pixel
+    // is put once. Where each of L and R runs one way over the lanes (one
+    // straight edge), monotone says so, and their ends are their bounds.
     // (Inlined into each caller, whose row loop then keeps the lanes and
     // the constants in registers.)
     __attribute__((always_inline)) void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
@@ -354,9 +354,7 @@ private:
 
     // Pixels line[from..to] by their counts, which count(p, out) writes
     // eight at a time (pixels p .. p + 7, in order; those past to are
-    // not put). In Alpha mode they are blended as their alphas at once
-    // (BlendShades), a count of 0 giving alpha 0; else each covered one is
-    // put by itself.
+    // not put), as PutPieces puts them.
     template <typename Count>
     void PutCounted(CColor* line, int64_t from, int64_t to, Count&& count) const
     {
@@ -370,9 +368,12 @@ private:
     }
 
     // A block of height rows of width pixels, stride apart from dst on, by
-    // their counts, row after row. In Alpha mode they are blended as their
-    // alphas at once (BlendShades' way, a count of 0 giving alpha 0); else
-    // each covered pixel is put by itself.
+    // their counts, row after row. In Alpha mode they are blended at once
+    // with the coverage kernel, as FillSpan of Shade(n) one by one would:
+    // the opaque colour at cover a blends with alpha DivRound255(a * 255)
+    // = a, here Shade(n)'s alpha, and alpha 0 (n = 0, or a faint colour)
+    // leaves a pixel as it is, as not putting it does. Else each covered
+    // pixel is put by itself.
     void PutPieces(CColor* dst, ptrdiff_t stride, const int16_t* counts, int32_t width, int32_t height) const
     {
         const int32_t total = width * height;
@@ -392,15 +393,6 @@ private:
             std::memcpy(alphas + i, &s, sizeof s);
         }
         cover_(dst, stride, alphas, width, width, height, opaque_);
-    }
-
-    // Pixels line[0..count) blended with the colour at alphas[i] (0..255) each, as FillSpan of the colour with
-    // that alpha, one by one, would (Alpha mode): the coverage blend of the
-    // opaque colour takes alpha DivRound255(c * 255) = c for cover c, and
-    // alpha 0 leaves a pixel as it is, as FillSpan does.
-    void BlendShades(CColor* line, const uint8_t* alphas, int32_t count) const
-    {
-        cover_(line, 0, alphas, 0, count, 1, opaque_);
     }
 
     // Eight pixels' counts, lane i the sum of t[i]'s 16 byte lanes (each
@@ -519,7 +511,7 @@ private:
     CColor color_;
     BlendMode mode_;
     CSpanFill fill_;  // the full spans' fill, made ready once
-    decltype(CBlendRowKernel::blendCoverage) cover_;  // the edges' blend (BlendShades), resolved once
+    decltype(CBlendRowKernel::blendCoverage) cover_;  // the edges' blend (PutPieces), resolved once
     CColor opaque_;  // the colour with alpha 255
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
