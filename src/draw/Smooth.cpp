@@ -223,6 +223,17 @@ public:
         return mirror.data();
     }
 
+    // Pixel (x, y) with coverage n, 0 < n <= 256, and the pixels xa..xb of
+    // row y wholly covered, drawn at once (for shapes counted otherwise).
+    void Put(int64_t y, int64_t x, int32_t n) const
+    {
+        FillSpan(view_.pixels + y * view_.width + x, 1, n == 256 ? color_ : Shade(n), mode_);
+    }
+    void PutFull(int64_t y, int64_t xa, int64_t xb) const
+    {
+        fill_(view_.pixels + y * view_.width + xa, int32_t(xb - xa + 1));
+    }
+
     static void Add(void* self, int64_t y, int64_t xa, int64_t xb)
     {
         static_cast<CCoverage*>(self)->AddRun(y, xa, xb);
