@@ -29,6 +29,10 @@ typedef int32_t CHalf4 __attribute__((vector_size(16)));
 typedef int16_t CLanes16 __attribute__((vector_size(32)));
 typedef int16_t CShort8 __attribute__((vector_size(16)));
 typedef int16_t CShort4 __attribute__((vector_size(8)));
+// Eight pixels' counts, and bytes for sixteen lanes or eight pixels.
+typedef uint16_t CWide8 __attribute__((vector_size(16)));
+typedef uint8_t CBytes16 __attribute__((vector_size(16)));
+typedef uint8_t CBytes8 __attribute__((vector_size(8)));
 
 // Sixteen lanes of s, broadcast in the target's own vector width (a
 // broadcast straight into a wider vector goes through memory).
@@ -70,7 +74,8 @@ class CCoverage {
 public:
     // The fine-grid box of the shape, inclusive, in 64 bits.
     CCoverage(const CView& view, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1, CColor color, BlendMode mode)
-        : view_(view), color_(color), mode_(mode)
+        : view_(view), color_(color), mode_(mode), fill_(color, mode),
+          cover_(BlendRowKernels().front().blendCoverage), opaque_(color.packed | 0xFF000000u)
     {
         const CRect vis = view.Visible();
         if (vis.Empty()) return;
@@ -137,7 +142,9 @@ public:
         StartRow(y);
         const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
         const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
-        auto add = [this](int64_t p, int32_t n) { partial_[size_t(p)] += n; };
+        const auto add = [this](int64_t c, const int16_t* counts, int32_t n) {
+            for (int32_t i = 0; i < n; ++i) partial_[size_t(c + i)] += counts[i];
+        };
         lo_ = std::min(lo_, first);
         hi_ = std::max(hi_, last);
         if (fa > fb) {
@@ -157,14 +164,14 @@ public:
     }
 
     // Pixel row y from its 16 fine rows' runs as AddBand takes them, when
-    // they are all the row holds (a triangle's): drawn at once, the full
-    // pixels as one span and the others put as they are counted, without
-    // the counts' rows. Each pixel is put once. Where each of L and R
-    // runs one way over the lanes (one straight edge), monotone says so,
-    // and their ends are their bounds. Inlined into each of its two
-    // callers (triangles' rows, polygons' bands), where GCC otherwise
-    // makes the triangles' loop slower.
-    [[gnu::always_inline]] void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
+    // they are all the row holds (a triangle's, a disc's): drawn at once,
+    // the full pixels as one span and the others counted eight at a time
+    // and put together (PutPieces), without the counts' rows. Each pixel
+    // is put once. Where each of L and R runs one way over the lanes (one
+    // straight edge), monotone says so, and their ends are their bounds.
+    // (Inlined into each caller, whose row loop then keeps the lanes and
+    // the constants in registers.)
+    __attribute__((always_inline)) void PutBand(int64_t y, const CLanes& L, const CLanes& R, bool monotone) const
     {
         int32_t minL, maxL, minR, maxR;
         if (monotone) {
@@ -180,14 +187,47 @@ public:
         const int64_t first = minL >> 4, last = (maxR - 1) >> 4;
         const int64_t fa = (maxL + 15) >> 4, fb = (minR >> 4) - 1;  // the full pixels
         CColor* const line = view_.pixels + y * view_.width + x0_;
-        auto put = [&](int64_t p, int32_t n) { FillSpan(line + p, 1, n == 256 ? color_ : Shade(n), mode_); };
-        if (fa > fb) {
-            CountBand(L, R, first, last, put);
+        const auto put = [&](int64_t c, const int16_t* counts, int32_t n) { PutPieces(line + c, 0, counts, n, 1); };
+        if (fa <= fb) {
+            // Both sides as pieces of the same width, whole blocks of 8
+            // pixels reaching into the full span where it is short (a left
+            // side's formula holds left of every run's end, a right one's
+            // right of every run's start), counted into one buffer and put
+            // as a block of two rows, strided, with the span between them;
+            // else each side by itself, in chunks.
+            const int64_t w = (std::max(fa - first, last - fb) + 7) & ~int64_t(7);
+            const int64_t right = last + 1 - w;
+            if (w <= kPiece && right - first >= w) {
+                alignas(16) int16_t counts[2 * kPiece];
+                CLanes16 l = __builtin_convertvector(L, CLanes16) - LUMORB_SPLAT16(int16_t(16 * first));
+                CLanes16 r = __builtin_convertvector(R, CLanes16) - LUMORB_SPLAT16(int16_t(16 * right));
+                if (w == 8) {
+                    // A side within one pixel (most rows of a steep edge)
+                    // holds the columns its lanes leave of that pixel, from
+                    // their sum: no block to count.
+                    CWide8 a = kFull8, b = kFull8;
+                    if (fa - first == 1) a[0] = uint16_t(256 - Sum(l));
+                    else a = SideBlock<true>(l);
+                    if (last - fb == 1) b[7] = uint16_t(Sum(r - int16_t(112)));
+                    else b = SideBlock<false>(r);
+                    Store(counts, a);
+                    Store(counts + 8, b);
+                } else {
+                    for (int32_t k = 0; k < int32_t(w); k += 8, l -= kBlock, r -= kBlock) {
+                        Store(counts + k, SideBlock<true>(l));
+                        Store(counts + w + k, SideBlock<false>(r));
+                    }
+                }
+                fill_(line + first + w, int32_t(right - first - w));
+                PutPieces(line + first, right - first, counts, int32_t(w), 2);
+                return;
+            }
+            CountSide<true>(L, first, fa - 1, put);
+            fill_(line + fa, int32_t(fb - fa + 1));
+            CountSide<false>(R, fb + 1, last, put);
             return;
         }
-        CountSide<true>(L, first, fa - 1, put);
-        FillSpan(line + fa, int32_t(fb - fa + 1), color_, mode_);
-        CountSide<false>(R, fb + 1, last, put);
+        CountBand(L, R, first, last, put);
     }
 
     const CRect& Fine() const { return fine_; }
@@ -226,7 +266,7 @@ public:
     }
     void PutFull(int64_t y, int64_t xa, int64_t xb) const
     {
-        FillSpan(view_.pixels + y * view_.width + xa, int32_t(xb - xa + 1), color_, mode_);
+        fill_(view_.pixels + y * view_.width + xa, int32_t(xb - xa + 1));
     }
 
     static void Add(void* self, int64_t y, int64_t xa, int64_t xb)
@@ -266,6 +306,11 @@ public:
 
 private:
     static constexpr int64_t kNoRow = INT64_MIN;
+    static constexpr int64_t kPiece = 64;  // the widest sides PutBand puts as one block
+    // A block's 8 pixels of columns, the step of lanes taken from it.
+    static constexpr CLanes16 kBlock = {128, 128, 128, 128, 128, 128, 128, 128,
+                                        128, 128, 128, 128, 128, 128, 128, 128};
+    static constexpr CWide8 kFull8 = {256, 256, 256, 256, 256, 256, 256, 256};
 
     // Fine row y's pixel row made the current one, the one before drawn.
     void StartRow(int64_t y)
@@ -283,61 +328,145 @@ private:
     // other side, so pixel p holds clamp(16 (p + 1) - L[j], 0, 16) of run
     // j's columns left of the span, clamp(R[j] - 16 p, 0, 16) right of it.
     // Less 16 from, those lanes lie within 0 .. 16 (to - from + 1), in 16
-    // bits for sides of fewer than 2,000 pixels (wider ones as CountBand).
-    template <bool Left, typename Put>
-    static void CountSide(const CLanes& V, int64_t from, int64_t to, Put&& put)
+    // bits for sides of fewer than 2,000 pixels (wider ones as CountBand),
+    // modulo 2^16, which keeps their differences from the pixels' columns
+    // exact. Eight pixels are counted at a time (SideBlock).
+    template <bool Left, typename Out>
+    static void CountSide(const CLanes& V, int64_t from, int64_t to, Out&& out)
     {
-        if (from > to) return;
         if (to - from >= 2000) {
-            CountBand(Left ? V : CLanes{}, Left ? LUMORB_SPLAT(INT32_MAX) : V, from, to, put);
+            CountBand(Left ? V : CLanes{}, Left ? LUMORB_SPLAT(INT32_MAX) : V, from, to, out);
             return;
         }
-        // In 16 bits modulo 2^16, which keeps the lanes' differences from
-        // 16 from exact. The columns k .. k + 15 of pixel p step by a
-        // constant vector, not a broadcast per pixel.
-        const CLanes16 v = __builtin_convertvector(V, CLanes16) - LUMORB_SPLAT16(int16_t(16 * from));
-        const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-        CLanes16 k = Left ? kStep : CLanes16{};
-        for (int64_t p = from; p <= to; ++p, k += kStep) {
-            CLanes16 t = Left ? k - v : v - k;
-            t = t < 0 ? 0 : t;
-            t = t > 16 ? 16 : t;
-            if (const int32_t n = Sum(t); n > 0) put(p, n);
-        }
+        CLanes16 v = __builtin_convertvector(V, CLanes16) - LUMORB_SPLAT16(int16_t(16 * from));
+        Counted(from, to, out, [&](int64_t, int16_t* out) {
+            Store(out, SideBlock<Left>(v));
+            v -= kBlock;
+        });
     }
 
-    // Pixels from..to (from the band's base) with their counts n > 0 of
-    // the lanes' runs, each given to put(p, n). Counted in 16-bit lanes,
-    // taken from a base column at most 2,000 pixels left of them: a lane
-    // clamped to 0..32767 from there counts the same in those pixels (one
-    // left of them covers them from their left edge, one right of them
-    // none).
-    template <typename Put>
-    static void CountBand(const CLanes& L, const CLanes& R, int64_t from, int64_t to, Put&& put)
+    // The counts of eight pixels of a side, v its lanes less their first
+    // column (as CountSide's, less 128 a block). Clamped to 0..255, as
+    // bytes, the lanes count the same in those pixels, whose columns lie
+    // within 0..128 from there: one left of them covers them all (Left) or
+    // none, one beyond them none (Left) or all.
+    // Left, pixel i holds min(max(16 (i + 1), v) - v, 16) of a lane's
+    // columns, else min(max(v, 16 i) - 16 i, 16).
+    template <bool Left>
+    static CWide8 SideBlock(const CLanes16& v)
     {
-        if (from > to) return;
+        const CBytes16 b = Bytes(v);
+        CBytes16 t[8];
+        for (int i = 0; i < 8; ++i) {
+            const CBytes16 x = CBytes16{} + uint8_t(Left ? 16 * (i + 1) : 16 * i);
+            t[i] = Left ? (b > x ? b : x) - b : (b > x ? b : x) - x;
+            t[i] = t[i] > 16 ? 16 : t[i];
+        }
+        return Sum8(t);
+    }
+
+    // Pixels from..to (from the band's base) with their counts of the
+    // lanes' runs. Counted in 16-bit lanes, taken from a base column at
+    // most 2,000 pixels left of them: a lane clamped to 0..32767 from
+    // there counts the same in those pixels (one left of them covers them
+    // from their left edge, one right of them none).
+    template <typename Out>
+    static void CountBand(const CLanes& L, const CLanes& R, int64_t from, int64_t to, Out&& out)
+    {
         CLanes16 l, r;
         int64_t base = from;
         Narrow(L, int32_t(16 * base), l);
         Narrow(R, int32_t(16 * base), r);
-        // Pixel p's columns left .. right - 1 from the base, stepped by a
-        // constant vector rather than broadcast per pixel.
-        const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-        CLanes16 left = {}, right = kStep;
-        for (int64_t p = from; p <= to; ++p, left += kStep, right += kStep) {
-            if (p - base >= 2000) {
+        Counted(from, to, out, [&](int64_t p, int16_t* out) {
+            if (p - base >= 1990) {
                 base = p;
                 Narrow(L, int32_t(16 * base), l);
                 Narrow(R, int32_t(16 * base), r);
-                left = CLanes16{};
-                right = kStep;
             }
-            const CLanes16 a = l < left ? left : l, b = r > right ? right : r;
-            CLanes16 v = b - a;
-            v = v < 0 ? 0 : v;
-            if (const int32_t n = Sum(v); n > 0) put(p, n);
+            // As bytes from pixel p's first column (see SideBlock), pixel
+            // i holds a lane's max(a, b) - a, a = max(l, 16 i) and
+            // b = min(r, 16 i + 16).
+            const CBytes16 lb = Bytes(l), rb = Bytes(r);
+            l -= kBlock;
+            r -= kBlock;
+            CBytes16 t[8];
+            for (int i = 0; i < 8; ++i) {
+                const CBytes16 x = CBytes16{} + uint8_t(16 * i), y = CBytes16{} + uint8_t(16 * i + 16);
+                const CBytes16 a = lb > x ? lb : x, b = rb < y ? rb : y;
+                t[i] = (a > b ? a : b) - a;
+            }
+            Store(out, Sum8(t));
+        });
+    }
+
+    // The counts of pixels from..to, which count(p, counts) writes eight
+    // at a time (pixels p .. p + 7, in order; those past to are not
+    // given), given to out(c, counts, n) in chunks of n pixels from c.
+    template <typename Out, typename Count>
+    static void Counted(int64_t from, int64_t to, Out&& out, Count&& count)
+    {
+        constexpr int32_t kChunk = 256;
+        alignas(16) int16_t counts[kChunk];
+        for (int64_t c = from; c <= to; c += kChunk) {
+            const int32_t n = int32_t(std::min<int64_t>(kChunk, to - c + 1));
+            for (int32_t i = 0; i < n; i += 8) count(c + i, counts + i);
+            out(c, counts, n);
         }
     }
+
+    // A block of height rows of width pixels, stride apart from dst on, by
+    // their counts, row after row. In Alpha mode they are blended at once
+    // with the coverage kernel, as FillSpan of Shade(n) one by one would:
+    // the opaque colour at cover a blends with alpha DivRound255(a * 255)
+    // = a, here Shade(n)'s alpha, and alpha 0 (n = 0, or a faint colour)
+    // leaves a pixel as it is, as not putting it does. Else each covered
+    // pixel is put by itself.
+    void PutPieces(CColor* dst, ptrdiff_t stride, const int16_t* counts, int32_t width, int32_t height) const
+    {
+        const int32_t total = width * height;
+        if (mode_ != BlendMode::Alpha) {
+            for (int32_t i = 0; i < total; ++i)
+                if (const int32_t k = counts[i]; k > 0)
+                    FillSpan(dst + (i / width) * stride + i % width, 1, k == 256 ? color_ : Shade(k), mode_);
+            return;
+        }
+        // Shade's alpha (A n + 128) >> 8 in 16 bits: A n + 128 <= 65,408.
+        alignas(16) uint8_t alphas[256];
+        const uint16_t alpha = color_.A();
+        for (int32_t i = 0; i < total; i += 8) {
+            CWide8 w;
+            std::memcpy(&w, counts + i, sizeof w);
+            const CBytes8 s = __builtin_convertvector((w * alpha + 128) >> 8, CBytes8);
+            std::memcpy(alphas + i, &s, sizeof s);
+        }
+        cover_(dst, stride, alphas, width, width, height, opaque_);
+    }
+
+    // Eight pixels' counts, lane i the sum of t[i]'s 16 byte lanes (each
+    // at most 16): pairs of pixels interleaved and added three times,
+    // which leaves each pixel's sum in two lanes eight apart, each of 8
+    // lanes (at most 128, so a byte holds it); taken in bit-reversed
+    // order, pixel i ends in lanes i and i + 8, added in 16 bits.
+    static CWide8 Sum8(const CBytes16* t)
+    {
+        auto pair = [](const CBytes16& a, const CBytes16& b) {
+            return CBytes16(__builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23) +
+                            __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+        };
+        const CBytes16 s = pair(pair(pair(t[0], t[4]), pair(t[2], t[6])), pair(pair(t[1], t[5]), pair(t[3], t[7])));
+        return __builtin_convertvector(__builtin_shufflevector(s, s, 0, 1, 2, 3, 4, 5, 6, 7), CWide8) +
+               __builtin_convertvector(__builtin_shufflevector(s, s, 8, 9, 10, 11, 12, 13, 14, 15), CWide8);
+    }
+
+    // Lanes clamped to 0..255, as bytes.
+    static CBytes16 Bytes(const CLanes16& v)
+    {
+        CLanes16 t = v < 0 ? 0 : v;
+        t = t > 255 ? 255 : t;
+        return __builtin_convertvector(t, CBytes16);
+    }
+
+    static void Store(int16_t* out, const CWide8& counts) { std::memcpy(out, &counts, sizeof counts); }
 
     // The least lane, folded by halves.
     static int32_t Least(const CLanes& v)
@@ -446,6 +575,9 @@ private:
     CView view_;
     CColor color_;
     BlendMode mode_;
+    CSpanFill fill_;  // the full spans' fill, made ready once
+    decltype(CBlendRowKernel::blendCoverage) cover_;  // the edges' blend (PutPieces), resolved once
+    CColor opaque_;  // the colour with alpha 255
     CRect fine_{};
     int64_t x0_ = 0, x1_ = -1;
     int64_t row_ = kNoRow, lo_ = 0, hi_ = 0;
@@ -768,7 +900,13 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
     CCoverage coverage(view, int64_t(cx) - radius, int64_t(cy) - radius, int64_t(cx) + radius,
                        int64_t(cy) + radius, color, mode);
     const CRect fine = coverage.Fine();
-    if (radius > (1 << 30) || radius == 0) {
+    // The rows' runs as lanes from the band's base (PutBand) need the
+    // columns cx - radius .. cx + radius + 1 from there within int32; else
+    // (a view beyond the bands' reach, a centre 2^31 fine columns off) the
+    // fine rows go one by one.
+    const int64_t centre = int64_t(cx) - coverage.BandBase();
+    if (radius > (1 << 30) || radius == 0 || !coverage.Banded() || centre - radius < INT32_MIN ||
+        centre + radius + 1 > INT32_MAX) {
         CircleSpans(fine, cx, cy, radius, CCoverage::Add, &coverage);
     } else {
         // FillCircle's rows (Shapes.h): row dy holds |dx| <= h for the
@@ -779,13 +917,10 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         // come from the side rows of the columns, the test being symmetric
         // in h and |dy|; the first visible row takes its closed form, so
         // the work is bounded by the visible rows. Each pixel row takes its
-        // 16 fine rows' h at once: the pixels all of them cover are one
-        // full span, and only the pixels between the narrowest and the
-        // widest fine row are counted.
-        const int64_t r = radius, r2 = r * r, x = cx;
+        // 16 fine rows' h at once, as a triangle's rows (PutBand).
+        const int64_t r = radius, r2 = r * r;
         const int64_t yTop = std::max<int64_t>(int64_t(cy) - r, fine.y0);
         const int64_t yBottom = std::min<int64_t>(int64_t(cy) + r, int64_t(fine.y1) - 1);
-        const int64_t fx0 = fine.x0, fx1 = int64_t(fine.x1) - 1;  // fine columns, inclusive
         // floor(sqrt(n)) for n < 2^62: the double's root is within one of
         // it (n and the root are rounded to 53 bits, the root is below
         // 2^31), corrected in integers.
@@ -900,6 +1035,9 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
                 for (int64_t d = dTop + 1; d <= dMax; ++d) table[d - dMin] = int32_t(closed(d));
             }
         }
+        const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const CLanes left = LUMORB_SPLAT(coverage.BandLeft()), right = LUMORB_SPLAT(coverage.BandRight());
+        const CLanes centreLeft = LUMORB_SPLAT(int32_t(centre)), centreRight = LUMORB_SPLAT(int32_t(centre + 1));
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
             const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
@@ -911,78 +1049,23 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
             } else {
                 for (int k = 0; k < n; ++k) widths[k] = table[std::abs(ya + k - cy) - dMin];
             }
-            // h grows up to the centre row (where it is r) and shrinks past
-            // it, so the narrowest row is at an end, and so is the widest
-            // unless the centre row is among them.
-            int64_t sum = 0;
-            for (int k = 0; k < n; ++k) sum += widths[k];
-            const int64_t narrow = std::min(widths[0], widths[n - 1]);
-            const int64_t wide = ya <= cy && cy <= yb ? r : std::max(widths[0], widths[n - 1]);
-            // The pixels wholly covered: every fine row present and each
-            // run (cut to the fine columns) holding all 16 columns.
-            int64_t innerLo = INT64_MAX, innerHi = INT64_MIN;
-            if (n == 16) {
-                innerLo = (std::max(x - narrow, fx0) + 15) >> 4;
-                innerHi = ((std::min(x + narrow, fx1) + 1) >> 4) - 1;
+            // Fine row ya + k holds columns x - h .. x + h, the run
+            // L .. R - 1 from the band's base, cut to its columns; a fine
+            // row not in the disc or the view holds an empty run that moves
+            // no bound (from the right end to the left one). h grows up to
+            // the centre row and shrinks past it, so the lanes of 16 rows
+            // on one side of it run one way.
+            CLanes L = centreLeft - widths, R = centreRight + widths;
+            L = L < left ? left : L;
+            L = L > right ? right : L;
+            R = R < left ? left : R;
+            R = R > right ? right : R;
+            if (n < 16) {
+                const CLanes in = lane < LUMORB_SPLAT(n);
+                L = in ? L : right;
+                R = in ? R : left;
             }
-            const int64_t first = std::max(x - wide, fx0) >> 4, last = std::min(x + wide, fx1) >> 4;
-            auto count = [&](int64_t px) {
-                int32_t covered = 0;
-                const int64_t c0 = std::max(16 * px, fx0), c1 = std::min(16 * px + 15, fx1);
-                for (int k = 0; k < n; ++k) {
-                    const int64_t a = std::max(c0, x - widths[k]), b = std::min(c1, x + widths[k]);
-                    if (a <= b) covered += int32_t(b - a + 1);
-                }
-                if (covered > 0) coverage.Put(row, px, covered);
-            };
-            if (innerLo > innerHi) {
-                for (int64_t px = first; px <= last; ++px) count(px);
-                continue;
-            }
-            constexpr int64_t kSide = 64;
-            const int64_t leftCount = innerLo - first, rightCount = last - innerHi;
-            if (leftCount == 1 && rightCount == 1 && x - wide >= fx0 && x + wide <= fx1) {
-                // Most rows: every run starts in the pixel left of the span
-                // (or at the span) and ends in the one right of it, uncut,
-                // so those two hold sum(16 (first + 1) - (x - h)) and
-                // sum((x + h) - 16 last + 1) columns.
-                coverage.Put(row, first, int32_t(256 * (first + 1) - 16 * x + sum));
-                coverage.PutFull(row, innerLo, innerHi);
-                coverage.Put(row, last, int32_t(16 * x + sum - 256 * last + 16));
-                continue;
-            }
-            if (leftCount > kSide || rightCount > kSide) {
-                for (int64_t px = first; px < innerLo; ++px) count(px);
-                coverage.PutFull(row, innerLo, innerHi);
-                for (int64_t px = innerHi + 1; px <= last; ++px) count(px);
-                continue;
-            }
-            // With a full span, every fine row's run reaches past the
-            // pixels on either side of it: left pixel p holds
-            // clamp(16 (p + 1) - xa, 0, 16) columns of a run starting at xa,
-            // the right side likewise with the runs' ends. Offsets from the
-            // sides' outer pixels fit 32 bits (they are at most a half-width
-            // and 15), so the 16 runs are worked on as vector lanes.
-            const int32_t centreLeft = int32_t(x - 16 * first), clipLeft = int32_t(fx0 - 16 * first);
-            const int32_t centreRight = int32_t(16 * last + 15 - x), clipRight = int32_t(16 * last + 15 - fx1);
-            CLanes starts = centreLeft - widths, ends = centreRight - widths;
-            starts = starts < clipLeft ? clipLeft : starts;
-            ends = ends < clipRight ? clipRight : ends;
-            auto side = [](const CLanes& from, int32_t p) {
-                CLanes v = 16 * (p + 1) - from;
-                v = v < 0 ? 0 : v;
-                v = v > 16 ? 16 : v;
-                // The lanes summed by halves.
-                const CHalf8 v8 = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) +
-                                  __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
-                const CHalf4 v4 = __builtin_shufflevector(v8, v8, 0, 1, 2, 3) + __builtin_shufflevector(v8, v8, 4, 5, 6, 7);
-                return v4[0] + v4[1] + v4[2] + v4[3];
-            };
-            for (int32_t p = 0; p < int32_t(leftCount); ++p)
-                if (const int32_t covered = side(starts, p); covered > 0) coverage.Put(row, first + p, covered);
-            coverage.PutFull(row, innerLo, innerHi);
-            for (int32_t p = 0; p < int32_t(rightCount); ++p)
-                if (const int32_t covered = side(ends, p); covered > 0) coverage.Put(row, last - p, covered);
+            coverage.PutBand(row, L, R, n == 16 && (yb < cy || ya > cy));
         }
     }
     coverage.Finish();
@@ -1404,7 +1487,8 @@ private:
             // One piece: the pixels left and right of its full run counted
             // from its lanes alone.
             const CRowPiece& piece = *pieces[0];
-            auto one = [&](int64_t p) {
+            // Inlined into its three loops, which keep the lanes in registers.
+            auto one = [&](int64_t p) __attribute__((always_inline)) {
                 CLanes16 a = l[0] - k, b = r[0] - k;
                 a = a < 0 ? 0 : a;
                 a = a > 16 ? 16 : a;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +204,23 @@ TEST(Smooth, DiscsCutToBandsAtEveryRowMatchTheirFineFill)
                                      [&](const CView& v) { FillCircle(v, cx, cy, c.r, CColor(0xFFFFFFFFu)); });
                 ASSERT_EQ(got, want) << "radius " << c.r << " band " << y0 << " + " << height;
             }
+    }
+    // The left end of a disc of radius 2^30 crossing the picture, whose
+    // right end lies beyond int32 from the picture's first column: its
+    // fine rows are counted one by one.
+    constexpr int32_t side = 12, r = 1 << 30;
+    const int32_t cx = r + 16 * 4 + 5, cy = 16 * 6 + 3;
+    std::vector<CColor> before(size_t(side * side));
+    for (int32_t i = 0; i < side * side; ++i) before[size_t(i)] = Painted(i);
+    for (const CRect& clip : {CRect{0, 0, side, side}, CRect{5, 2, 9, 11}}) {
+        std::vector<CColor> got = before;
+        CView view(got.data(), side, side);
+        view.clip = clip;
+        FillCircleSmooth(view, cx, cy, r, color, BlendMode::Alpha);
+        const std::vector<CColor> want = ReducedReference(before, side, side, clip, color, BlendMode::Alpha,
+                                                          [&](const CView& v) { FillCircle(v, cx, cy, r, CColor(0xFFFFFFFFu)); });
+        ASSERT_EQ(got, want) << "clip " << clip.x0;
+        EXPECT_NE(got, before);
     }
 }
 
@@ -465,25 +483,28 @@ TEST(Smooth, TrianglesOfEveryKindAreTheirFineFillReduced)
     }
     // Triangles whose first pixel row has a full span and, left or right
     // of it, partly covered pixels for over 2,000 pixels (an edge across
-    // the picture in 16 fine rows), and a nearly flat one.
+    // the picture in 16 fine rows), and a nearly flat one; opaque and
+    // blended (the edges then put in chunks of many pixels at once).
     constexpr int32_t wide = 2300;
     std::vector<CColor> row(size_t(wide * 2));
     for (int32_t i = 0; i < wide * 2; ++i) row[size_t(i)] = Painted(i);
     const CPoint flat[][3] = {{{0, 0}, {36000, 0}, {36100, 16}},
                               {{36800, 0}, {800, 0}, {700, 16}},
                               {{-40, 2}, {16 * wide + 40, 30}, {16 * wide / 2, 31}}};
-    for (const auto& f : flat) {
-        std::vector<CColor> got = row;
-        FillTriangleSmooth(CView(got.data(), wide, 2), f[0].x, f[0].y, f[1].x, f[1].y, f[2].x, f[2].y,
-                           CColor(255, 128, 0, 255), BlendMode::Replace);
-        const std::vector<CColor> want = ReducedReference(row, wide, 2, {0, 0, wide, 2}, CColor(255, 128, 0, 255),
-                                                          BlendMode::Replace, [&](const CView& v) {
-                                                              FillTriangle(v, f[0].x, f[0].y, f[1].x, f[1].y, f[2].x,
-                                                                           f[2].y, CColor(0xFFFFFFFFu));
-                                                          });
-        ASSERT_EQ(got, want) << f[0].x << "," << f[0].y;
-        EXPECT_NE(got, row);
-    }
+    const std::pair<CColor, BlendMode> inks[] = {{CColor(255, 128, 0, 255), BlendMode::Replace},
+                                                 {CColor(20, 200, 90, 128), BlendMode::Alpha}};
+    for (const auto& f : flat)
+        for (const auto& [color, mode] : inks) {
+            std::vector<CColor> got = row;
+            FillTriangleSmooth(CView(got.data(), wide, 2), f[0].x, f[0].y, f[1].x, f[1].y, f[2].x, f[2].y, color,
+                               mode);
+            const std::vector<CColor> want =
+                ReducedReference(row, wide, 2, {0, 0, wide, 2}, color, mode, [&](const CView& v) {
+                    FillTriangle(v, f[0].x, f[0].y, f[1].x, f[1].y, f[2].x, f[2].y, CColor(0xFFFFFFFFu));
+                });
+            ASSERT_EQ(got, want) << f[0].x << "," << f[0].y << " mode " << int(mode);
+            EXPECT_NE(got, row);
+        }
 }
 
 TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)
