@@ -819,11 +819,10 @@ struct CTriangleLanes {
     }
 };
 
-// The contours' fill (ShapeSpans.h) on the fine grid, counted as Smooth.h
-// states.
-void FillContoursSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
+// The counts of contours (at least one point), over the box of their
+// points.
+CCoverage ContoursCoverage(const CView& view, CContours contours, CColor color, BlendMode mode)
 {
-    if (contours.points.empty()) return;
     int64_t x0 = contours.points[0].x, y0 = contours.points[0].y, x1 = x0, y1 = y0;
     for (const CPoint p : contours.points) {
         x0 = std::min<int64_t>(x0, p.x);
@@ -831,10 +830,24 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
         y0 = std::min<int64_t>(y0, p.y);
         y1 = std::max<int64_t>(y1, p.y);
     }
-    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    return CCoverage(view, x0, y0, x1, y1, color, mode);
+}
+
+// The contours' fill (ShapeSpans.h) on the fine grid into their counts,
+// as Smooth.h states.
+void FillContourCounts(CCoverage& coverage, CContours contours)
+{
     coverage.ReserveBands(contours.points.size());
     FillContourRows(CFineRows(coverage), contours);
     coverage.Finish();
+}
+
+// FillContourCounts over the contours' own box.
+void FillContoursSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
+{
+    if (contours.points.empty()) return;
+    CCoverage coverage = ContoursCoverage(view, contours, color, mode);
+    FillContourCounts(coverage, contours);
 }
 
 }  // namespace
@@ -1665,19 +1678,14 @@ private:
     CRect fine_;
 };
 
-// The stroke's pieces filled as FillContoursSmooth would.
+// The stroke's pieces filled as FillContoursSmooth would. CPieceRows::Fill
+// refuses before it draws anything, so the general fill takes the same
+// counts.
 void FillPiecesSmooth(const CView& view, CContours contours, CColor color, BlendMode mode)
 {
     if (contours.points.empty()) return;
-    int64_t x0 = contours.points[0].x, y0 = contours.points[0].y, x1 = x0, y1 = y0;
-    for (const CPoint p : contours.points) {
-        x0 = std::min<int64_t>(x0, p.x);
-        x1 = std::max<int64_t>(x1, p.x);
-        y0 = std::min<int64_t>(y0, p.y);
-        y1 = std::max<int64_t>(y1, p.y);
-    }
-    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
-    if (!CPieceRows::Fill(coverage, contours)) FillContoursSmooth(view, contours, color, mode);
+    CCoverage coverage = ContoursCoverage(view, contours, color, mode);
+    if (!CPieceRows::Fill(coverage, contours)) FillContourCounts(coverage, contours);
 }
 
 }  // namespace
