@@ -95,22 +95,8 @@ function(lumorb_add_program name)
       message(FATAL_ERROR "lumorb_add_program(${name}): asset ${asset} would take the place of the "
         "program's own file, ${program_file}")
     endif()
-    if(NOT EXISTS ${file})
-      message(FATAL_ERROR "lumorb_add_program(${name}): no asset ${file}")
-    endif()
-    if(IS_DIRECTORY ${file})
-      message(FATAL_ERROR "lumorb_add_program(${name}): asset ${asset} is a folder; list its files")
-    endif()
     string(TOLOWER "${where}" key)
-    list(FIND places "${key}" other)
-    if(other GREATER_EQUAL 0)
-      list(GET sources ${other} other_file)
-      message(FATAL_ERROR "lumorb_add_program(${name}): assets ${other_file} and ${file} both go to "
-        "${where} beside the program")
-    endif()
-    list(APPEND places "${key}")
-    list(APPEND sources "${file}")
-    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
+    lumorb__claim_file(${name} asset ${asset} ${file} "${key}" "${where} beside the program" places sources)
     if(EMSCRIPTEN)
       target_link_options(${name} PRIVATE "SHELL:--preload-file ${file}@/${where}")
     else()
@@ -151,6 +137,31 @@ function(lumorb_add_program name)
   endif()
 endfunction()
 
+# lumorb__claim_file(<name> <kind> <given> <file> <key> <destination> <keys> <files>):
+# stops the configuration unless file, given to program name as given, is
+# a file that no earlier one goes to the same place: keys and files are
+# the lists of the places (key, lower case) and files so far, to which it
+# is added. kind names it in the errors ("asset", "licence file"),
+# destination says where it goes. The program depends on the file.
+function(lumorb__claim_file name kind given file key destination keys_var files_var)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "lumorb_add_program(${name}): no ${kind} ${file}")
+  endif()
+  if(IS_DIRECTORY ${file})
+    message(FATAL_ERROR "lumorb_add_program(${name}): ${kind} ${given} is a folder; list its files")
+  endif()
+  list(FIND ${keys_var} "${key}" other)
+  if(other GREATER_EQUAL 0)
+    list(GET ${files_var} ${other} other_file)
+    message(FATAL_ERROR "lumorb_add_program(${name}): ${kind}s ${other_file} and ${file} both go to ${destination}")
+  endif()
+  list(APPEND ${keys_var} "${key}")
+  list(APPEND ${files_var} "${file}")
+  set(${keys_var} "${${keys_var}}" PARENT_SCOPE)
+  set(${files_var} "${${files_var}}" PARENT_SCOPE)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
+endfunction()
+
 # The framework's own licence folders, lower case: lumorb and those under
 # share/licenses/ in the dependency prefixes and the framework's prefix.
 function(lumorb__framework_licence_folders variable)
@@ -186,23 +197,10 @@ function(lumorb__program_licenses name program_file install_options)
     else()
       set(file ${CMAKE_CURRENT_SOURCE_DIR}/${licence})
     endif()
-    if(NOT EXISTS ${file})
-      message(FATAL_ERROR "lumorb_add_program(${name}): no licence file ${file}")
-    endif()
-    if(IS_DIRECTORY ${file})
-      message(FATAL_ERROR "lumorb_add_program(${name}): licence file ${licence} is a folder; list its files")
-    endif()
     get_filename_component(file_name ${file} NAME)
     string(TOLOWER "${file_name}" lower)
-    list(FIND names "${lower}" other)
-    if(other GREATER_EQUAL 0)
-      list(GET files ${other} other_file)
-      message(FATAL_ERROR "lumorb_add_program(${name}): licence files ${other_file} and ${file} both go to "
-        "licenses/${program_file}/${file_name}")
-    endif()
-    list(APPEND names "${lower}")
-    list(APPEND files "${file}")
-    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
+    lumorb__claim_file(${name} "licence file" ${licence} ${file} "${lower}" "licenses/${program_file}/${file_name}"
+      names files)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${name}>/licenses/${program_file}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} $<TARGET_FILE_DIR:${name}>/licenses/${program_file}/${file_name}
