@@ -356,7 +356,10 @@ private:
     // Left, pixel i holds min(max(16 (i + 1), v) - v, 16) of a lane's
     // columns, else min(max(v, 16 i) - 16 i, 16).
     template <bool Left>
-    static CWide8 SideBlock(const CLanes16& v)
+    // Out of line, as PutPieces: inlined into a triangle's or a disc's row
+    // loop, their 16-lane vectors crowd its registers (the loop 1.3 times
+    // slower).
+    [[gnu::noinline]] static CWide8 SideBlock(const CLanes16& v)
     {
         const CBytes16 b = Bytes(v);
         CBytes16 t[8];
@@ -424,7 +427,8 @@ private:
     // = a, here Shade(n)'s alpha, and alpha 0 (n = 0, or a faint colour)
     // leaves a pixel as it is, as not putting it does. Else each covered
     // pixel is put by itself.
-    void PutPieces(CColor* dst, ptrdiff_t stride, const int16_t* counts, int32_t width, int32_t height) const
+    [[gnu::noinline]] void PutPieces(CColor* dst, ptrdiff_t stride, const int16_t* counts, int32_t width,
+                                     int32_t height) const
     {
         const int32_t total = width * height;
         if (mode_ != BlendMode::Alpha) {
