@@ -667,7 +667,7 @@ struct CFineRows : CVisibleRows {
     // all of them, one right of it for none), and in order on every row
     // the runs pair the same edges on all 16, so each run is one band.
     // Out of line, so that the PutBand inlined here does not grow the
-    // polygon loop (which costs the triangles' loop its speed).
+    // polygon loop.
     [[gnu::noinline]] bool Band(int64_t y, std::vector<CActiveEdge>& active, std::span<const CEdge> edges,
                                 bool& ordered) const;
 };
