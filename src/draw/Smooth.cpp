@@ -4,6 +4,7 @@
 #include "draw/detail/Strokes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -129,6 +130,65 @@ void FillContoursSmooth(const CView& view, CContours contours, CColor color, Ble
     FillContourCounts(coverage, contours);
 }
 
+// A filled ellipse's runs (EllipseSpans': one a fine row, as the set is
+// convex, rows in order) taken a pixel row at a time, as lanes of its 16
+// fine rows (a row without one holding an empty run, from the right end to
+// the left one) drawn at once by PutBand.
+class CEllipseRows {
+public:
+    explicit CEllipseRows(CCoverage& coverage)
+        : coverage_(coverage), base_(coverage.BandBase()), left_(coverage.BandLeft()), right_(coverage.BandRight())
+    {
+    }
+    static void Take(void* self, int64_t y, int64_t xa, int64_t xb)
+    {
+        static_cast<CEllipseRows*>(self)->Add(y, xa, xb);
+    }
+    // Draws the last row.
+    void Finish() { Draw(); }
+
+private:
+    void Add(int64_t y, int64_t xa, int64_t xb)
+    {
+        if (y >> 4 != row_) {
+            Draw();
+            row_ = y >> 4;
+            std::fill_n(L_, 16, right_);
+            std::fill_n(R_, 16, left_);
+        }
+        // Fine columns within Fine(), so within the band's from its base.
+        L_[y & 15] = int32_t(xa - base_);
+        R_[y & 15] = int32_t(xb + 1 - base_);
+    }
+    void Draw()
+    {
+        if (row_ == kNoRow) return;
+        // PutBand takes each side's bounds from its end lanes where they
+        // are its bounds (the half-widths grow up to the centre row and
+        // shrink past it, so they are on rows on one side of it).
+        int32_t minL = L_[0], maxL = L_[0], minR = R_[0], maxR = R_[0];
+        for (int j = 1; j < 16; ++j) {
+            minL = std::min(minL, L_[j]);
+            maxL = std::max(maxL, L_[j]);
+            minR = std::min(minR, R_[j]);
+            maxR = std::max(maxR, R_[j]);
+        }
+        const bool ends = std::min(L_[0], L_[15]) == minL && std::max(L_[0], L_[15]) == maxL &&
+                          std::min(R_[0], R_[15]) == minR && std::max(R_[0], R_[15]) == maxR;
+        CLanes L, R;
+        std::memcpy(&L, L_, sizeof L);
+        std::memcpy(&R, R_, sizeof R);
+        coverage_.PutBand(row_, L, R, ends);
+    }
+
+    static constexpr int64_t kNoRow = INT64_MIN;
+    CCoverage& coverage_;
+    const int64_t base_;
+    const int32_t left_, right_;
+    int64_t row_ = kNoRow;
+    int32_t L_[16], R_[16];
+};
+
 }  // namespace
 
 int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
@@ -144,8 +204,14 @@ void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, in
                        BlendMode mode)
 {
     CCoverage coverage(view, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), color, mode);
-    EllipseSpans(coverage.Fine(), x0, y0, x1, y1, CCoverage::Add, &coverage);
-    coverage.Finish();
+    if (!coverage.Banded()) {
+        EllipseSpans(coverage.Fine(), x0, y0, x1, y1, CCoverage::Add, &coverage);
+        coverage.Finish();
+        return;
+    }
+    CEllipseRows rows(coverage);
+    EllipseSpans(coverage.Fine(), x0, y0, x1, y1, CEllipseRows::Take, &rows);
+    rows.Finish();
 }
 
 void DrawRectSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
