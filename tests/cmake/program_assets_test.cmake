@@ -3,14 +3,7 @@
 # expected to stop the configuration with its own message. A good list
 # configures first, so that each failure is the list's alone.
 # Usage: cmake -DPROGRAM=<LumorbProgram.cmake> -DWORK=<folder> [-DGENERATOR=<name>] -P program_assets_test.cmake
-foreach(variable PROGRAM WORK)
-  if(NOT ${variable})
-    message(FATAL_ERROR "program_assets_test: ${variable} not given")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-set(source ${WORK}/source)
-set(outside ${WORK}/outside)
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cmake)
 file(MAKE_DIRECTORY ${source}/images ${outside}/a ${outside}/b)
 foreach(file source/main.cpp source/stamp.png source/images/stamp.png source/Sun.exe
     outside/a/sheet.png outside/b/sheet.png outside/a/Stamp.png)
@@ -20,22 +13,16 @@ file(WRITE ${source}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(assets LANGUAGES CXX)
 add_library(Lumorb::framework INTERFACE IMPORTED)
 include(${PROGRAM})
-include(\${CMAKE_CURRENT_SOURCE_DIR}/assets.cmake)
+include(\${CMAKE_CURRENT_SOURCE_DIR}/settings.cmake)
 lumorb_add_program(sun SOURCES main.cpp ASSETS \${ASSETS})
 ")
-if(GENERATOR)
-  set(generator -G ${GENERATOR})
-endif()
-
 # configure ASSETS RESULT OUTPUT: configures the project with this list of
-# assets ("|" between them), in one build folder throughout.
+# assets ("|" between them).
 function(configure assets result output)
   string(REPLACE "|" ";" assets "${assets}")
-  file(WRITE ${source}/assets.cmake "set(ASSETS [==[${assets}]==])\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} ${generator} -S ${source} -B ${WORK}/build
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  configure_with("set(ASSETS [==[${assets}]==])\n" status out)
   set(${result} ${status} PARENT_SCOPE)
-  set(${output} "${out}${err}" PARENT_SCOPE)
+  set(${output} "${out}" PARENT_SCOPE)
 endfunction()
 
 configure("images/stamp.png|stamp.png|${outside}/a/sheet.png|images/../images/../stamp2.png" status out)
@@ -47,8 +34,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "good assets did not configure:\n${out}")
 endif()
 
-# Each case: the list of assets, then the message expected (a regular
-# expression; CMake wraps long messages, so spaces match any white space).
+# Each case: the list of assets, then the message expected.
 set(cases
   "../main.cpp"                                 "asset ../main.cpp would lie outside the program's folder"
   "images/../../source/stamp.png"               "asset images/../../source/stamp.png would lie outside the program's folder"
@@ -67,24 +53,13 @@ set(cases
       "assets ${source}/stamp.png and ${outside}/a/Stamp.png both go to Stamp.png beside the program"
   "images/stamp.png|images/./stamp.png"
       "assets ${source}/images/stamp.png and ${source}/images/./stamp.png both go to images/stamp.png beside the program")
-set(failed 0)
 list(LENGTH cases length)
 math(EXPR last "${length} - 1")
 foreach(i RANGE 0 ${last} 2)
   math(EXPR j "${i} + 1")
   list(GET cases ${i} assets)
   list(GET cases ${j} expected)
-  string(REGEX REPLACE "([][+.*?()^$\\\\|])" "\\\\\\1" pattern "${expected}")
-  string(REPLACE " " "[ \t\n]+" pattern "${pattern}")
   configure("${assets}" status out)
-  if(status EQUAL 0)
-    message(SEND_ERROR "ASSETS ${assets}: configured, expected \"${expected}\"")
-    set(failed 1)
-  elseif(NOT out MATCHES "lumorb_add_program\\(sun\\):[ \t\n]+${pattern}")
-    message(SEND_ERROR "ASSETS ${assets}: expected \"${expected}\", got:\n${out}")
-    set(failed 1)
-  endif()
+  expect_error("ASSETS ${assets}" sun "${expected}" "${status}" "${out}")
 endforeach()
-if(NOT failed)
-  file(REMOVE_RECURSE ${WORK})
-endif()
+finish()

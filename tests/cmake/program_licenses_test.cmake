@@ -5,14 +5,7 @@
 # own (share/licenses/SDL2/). A good list configures first, so that each
 # failure is the list's alone.
 # Usage: cmake -DPROGRAM=<LumorbProgram.cmake> -DWORK=<folder> [-DGENERATOR=<name>] -P program_licenses_test.cmake
-foreach(variable PROGRAM WORK)
-  if(NOT ${variable})
-    message(FATAL_ERROR "program_licenses_test: ${variable} not given")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-set(source ${WORK}/source)
-set(outside ${WORK}/outside)
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cmake)
 set(prefix ${WORK}/prefix)
 file(MAKE_DIRECTORY ${source}/fonts ${outside} ${prefix}/share/licenses/SDL2)
 foreach(file source/main.cpp source/fonts/OFL.txt source/COPYING outside/ofl.TXT prefix/share/licenses/SDL2/LICENSE.txt)
@@ -22,24 +15,17 @@ file(WRITE ${source}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(licences LANGUAGES CXX)
 add_library(Lumorb::framework INTERFACE IMPORTED)
 include(${PROGRAM})
-include(\${CMAKE_CURRENT_SOURCE_DIR}/licences.cmake)
+include(\${CMAKE_CURRENT_SOURCE_DIR}/settings.cmake)
 lumorb_add_program(game SOURCES main.cpp OUTPUT_NAME \${NAME} LICENSES \${LICENSES})
 ")
-if(GENERATOR)
-  set(generator -G ${GENERATOR})
-endif()
-
 # configure NAME LICENCES RESULT OUTPUT: configures the project with this
-# program file name and list of licence files ("|" between them), in one
-# build folder throughout.
+# program file name and list of licence files ("|" between them).
 function(configure name licences result output)
   string(REPLACE "|" ";" licences "${licences}")
-  file(WRITE ${source}/licences.cmake "set(NAME [==[${name}]==])\nset(LICENSES [==[${licences}]==])\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} ${generator} -S ${source} -B ${WORK}/build
-    -DCMAKE_PREFIX_PATH=${prefix}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  configure_with("set(NAME [==[${name}]==])\nset(LICENSES [==[${licences}]==])\n" status out
+    -DCMAKE_PREFIX_PATH=${prefix})
   set(${result} ${status} PARENT_SCOPE)
-  set(${output} "${out}${err}" PARENT_SCOPE)
+  set(${output} "${out}" PARENT_SCOPE)
 endfunction()
 
 configure(game "fonts/OFL.txt|COPYING|x.txt" status out)
@@ -52,8 +38,7 @@ if(NOT status EQUAL 0)
 endif()
 
 # Each case: the program's file name, its licence files, then the message
-# expected (a regular expression; CMake wraps long messages, so spaces
-# match any white space).
+# expected.
 set(cases
   game "COPYING|missing.txt"                "no licence file ${source}/missing.txt"
   game "fonts"                              "licence file fonts is a folder"
@@ -63,7 +48,6 @@ set(cases
       "its licence files would go to licenses/sdl2/, which holds the framework's own licence files"
   Lumorb "COPYING"
       "its licence files would go to licenses/Lumorb/, which holds the framework's own licence files")
-set(failed 0)
 list(LENGTH cases length)
 math(EXPR last "${length} - 1")
 foreach(i RANGE 0 ${last} 3)
@@ -72,17 +56,7 @@ foreach(i RANGE 0 ${last} 3)
   list(GET cases ${i} name)
   list(GET cases ${j} licences)
   list(GET cases ${k} expected)
-  string(REGEX REPLACE "([][+.*?()^$\\\\|])" "\\\\\\1" pattern "${expected}")
-  string(REPLACE " " "[ \t\n]+" pattern "${pattern}")
   configure(${name} "${licences}" status out)
-  if(status EQUAL 0)
-    message(SEND_ERROR "${name} LICENSES ${licences}: configured, expected \"${expected}\"")
-    set(failed 1)
-  elseif(NOT out MATCHES "lumorb_add_program\\(game\\):[ \t\n]+${pattern}")
-    message(SEND_ERROR "${name} LICENSES ${licences}: expected \"${expected}\", got:\n${out}")
-    set(failed 1)
-  endif()
+  expect_error("${name} LICENSES ${licences}" game "${expected}" "${status}" "${out}")
 endforeach()
-if(NOT failed)
-  file(REMOVE_RECURSE ${WORK})
-endif()
+finish()
