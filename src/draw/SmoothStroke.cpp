@@ -116,7 +116,7 @@ private:
 
     explicit CPieceRows(CCoverage& coverage)
         : coverage_(coverage), s_(Scratch()), base_(coverage.BandBase()), left_(coverage.BandLeft()),
-          right_(coverage.BandRight()), fine_(coverage.Fine())
+          right_(coverage.BandRight()), fine_(coverage.Fine()), fullAlpha_(coverage.ShadeAlpha(256))
     {
         s_.lefts.clear();
         s_.rights.clear();
@@ -378,26 +378,102 @@ private:
 #endif
     }
 
+    // In Alpha mode the row's pixels between full runs are put together
+    // by their shades' alphas, from shadeFrom_ to shadeTo_ - 1 (those no
+    // piece touches at alpha 0, which leaves them as they are), put when
+    // the next piece starts more than kGap pixels on or the row ends. A
+    // full run of at least kLong pixels is filled by itself; a shorter
+    // one takes the colour's own alpha, ShadeAlpha(256), as a shade.
+    static constexpr int64_t kGap = 16, kLong = 16;
+
+    // Pixels first..last of row y about to be shaded.
+    void OpenShades(int64_t y, int64_t first, int64_t last)
+    {
+        if (shadeTo_ > shadeFrom_ && first - shadeTo_ > kGap) FlushShades(y);
+        if (shadeTo_ <= shadeFrom_) {
+            shadeFrom_ = first;
+        } else {
+            std::memset(s_.alphas.data() + (shadeTo_ - shadeFrom_), 0, size_t(first - shadeTo_));
+        }
+        if (s_.alphas.size() < size_t(last - shadeFrom_ + 1)) s_.alphas.resize(size_t(last - shadeFrom_ + 1));
+        shadeTo_ = last + 1;
+    }
+    void FlushShades(int64_t y)
+    {
+        if (shadeTo_ > shadeFrom_)
+            coverage_.PutShades(y, (base_ >> 4) + shadeFrom_, s_.alphas.data(), int32_t(shadeTo_ - shadeFrom_));
+        shadeFrom_ = shadeTo_;
+    }
+    // Full pixels a..b of row y, among those opened.
+    void FullRun(int64_t y, int64_t a, int64_t b)
+    {
+        if (!coverage_.Shaded()) {
+            coverage_.PutFull(y, (base_ >> 4) + a, (base_ >> 4) + b);
+        } else if (b - a + 1 < kLong) {
+            std::memset(s_.alphas.data() + (a - shadeFrom_), fullAlpha_, size_t(b - a + 1));
+        } else {
+            const int64_t to = shadeTo_;
+            shadeTo_ = a;
+            FlushShades(y);
+            coverage_.PutFull(y, (base_ >> 4) + a, (base_ >> 4) + b);
+            shadeFrom_ = b + 1;
+            shadeTo_ = to;
+        }
+    }
+    // Pixel p of row y, among those opened, with coverage n.
+    void Pixel(int64_t y, int64_t p, int32_t n)
+    {
+        if (coverage_.Shaded()) s_.alphas[size_t(p - shadeFrom_)] = coverage_.ShadeAlpha(n);
+        else if (n > 0) coverage_.Put(y, (base_ >> 4) + p, n);
+    }
+
+    // Pixels first..last of one piece, narrower than 2,000 pixels: those
+    // left and right of its full run counted from its lanes alone, in 16
+    // bits from pixel first (as CCoverage::CountBand).
+    void DrawLone(int64_t y, const CRowPiece& piece)
+    {
+        const int64_t first = piece.first, last = piece.last;
+        CLanes16 l, r;
+        NarrowLanes(piece.L, int32_t(16 * first), l);
+        NarrowLanes(piece.R, int32_t(16 * first), r);
+        const CLanes16 kStep = LUMORB_SPLAT16(16);
+        CLanes16 k = {};
+        // Inlined into its three loops, which keep the lanes in registers.
+        auto one = [&](int64_t p) __attribute__((always_inline)) {
+            CLanes16 a = l - k, b = r - k;
+            a = a < 0 ? 0 : a;
+            a = a > 16 ? 16 : a;
+            b = b < 0 ? 0 : b;
+            b = b > 16 ? 16 : b;
+            b -= a;
+            Pixel(y, p, Sum16(b < 0 ? 0 : b));
+            k += kStep;
+        };
+        if (piece.full > piece.fullEnd) {
+            for (int64_t p = first; p <= last; ++p) one(p);
+            return;
+        }
+        for (int64_t p = first; p < piece.full; ++p) one(p);
+        FullRun(y, piece.full, piece.fullEnd);
+        k += kStep * int16_t(piece.fullEnd + 1 - piece.full);
+        for (int64_t p = piece.fullEnd + 1; p <= last; ++p) one(p);
+    }
+
     // Pixels first..last of the row's pieces (those touching them and no
-    // other pixel of the row), each once: a run some piece covers wholly is
-    // full; a pixel that a single piece touches holds that piece's count;
-    // one that several touch holds their union's, by inclusion and
+    // other pixel of the row), each once: a run some piece covers wholly
+    // is full; a pixel that a single piece touches holds that piece's
+    // count; one that several touch holds their union's, by inclusion and
     // exclusion (the runs' common part on a fine row is a run again) for
     // up to 4, by bits beyond. The lanes are taken in 16 bits from a base
-    // pixel at most 2,000 pixels left, as in CCoverage::CountBand. In
-    // Alpha mode the pixels between full runs are put together by their
-    // shades' alphas.
+    // pixel at most 2,000 pixels left, as in CCoverage::CountBand.
     void DrawCluster(int64_t y, const CRowPiece* const* pieces, size_t count, int64_t first, int64_t last)
     {
         constexpr size_t kMost = 8;
-        const int64_t x0 = base_ >> 4;
-        const bool shaded = coverage_.Shaded();
-        std::vector<uint8_t>& alphas = s_.alphas;
-        if (shaded && alphas.size() < size_t(last - first + 1)) alphas.resize(size_t(last - first + 1));
-        int64_t from = first;  // the first pixel not drawn yet
-        auto shades = [&](int64_t to) {
-            if (shaded && to > from) coverage_.PutShades(y, x0 + from, alphas.data() + (from - first), int32_t(to - from));
-        };
+        if (coverage_.Shaded()) OpenShades(y, first, last);
+        if (count == 1 && last - first < 2000) {
+            DrawLone(y, *pieces[0]);
+            return;
+        }
         CLanes16 l[kMost], r[kMost];
         const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
         CLanes16 k = {};
@@ -411,36 +487,6 @@ private:
             k = CLanes16{};
         };
         narrow();
-        if (count == 1 && last - first < 2000) {
-            // One piece: the pixels left and right of its full run counted
-            // from its lanes alone.
-            const CRowPiece& piece = *pieces[0];
-            // Inlined into its three loops, which keep the lanes in registers.
-            auto one = [&](int64_t p) __attribute__((always_inline)) {
-                CLanes16 a = l[0] - k, b = r[0] - k;
-                a = a < 0 ? 0 : a;
-                a = a > 16 ? 16 : a;
-                b = b < 0 ? 0 : b;
-                b = b > 16 ? 16 : b;
-                b -= a;
-                const int32_t n = Sum16(b < 0 ? 0 : b);
-                if (shaded) alphas[size_t(p - first)] = coverage_.ShadeAlpha(n);
-                else if (n > 0) coverage_.Put(y, x0 + p, n);
-                k += kStep;
-            };
-            if (piece.full > piece.fullEnd) {
-                for (int64_t p = first; p <= last; ++p) one(p);
-            } else {
-                for (int64_t p = first; p < piece.full; ++p) one(p);
-                shades(piece.full);
-                coverage_.PutFull(y, x0 + piece.full, x0 + piece.fullEnd);
-                from = piece.fullEnd + 1;
-                k += kStep * int16_t(piece.fullEnd + 1 - piece.full);
-                for (int64_t p = piece.fullEnd + 1; p <= last; ++p) one(p);
-            }
-            shades(last + 1);
-            return;
-        }
         for (int64_t p = first; p <= last; ++p, k += kStep) {
             if (p - base >= 2000) {
                 base = p;
@@ -458,9 +504,7 @@ private:
             if (fullEnd >= p) {
                 // Pixels p..fullEnd at once; the lanes taken again from the
                 // next pixel on.
-                shades(p);
-                coverage_.PutFull(y, x0 + p, x0 + fullEnd);
-                from = fullEnd + 1;
+                FullRun(y, p, fullEnd);
                 if (fullEnd + 1 - base >= 2000) {
                     base = fullEnd + 1;
                     narrow();
@@ -519,10 +563,8 @@ private:
             } else {
                 n = Union(pieces, count, p);
             }
-            if (shaded) alphas[size_t(p - first)] = coverage_.ShadeAlpha(n);
-            else if (n > 0) coverage_.Put(y, x0 + p, n);
+            Pixel(y, p, n);
         }
-        shades(last + 1);
     }
 
     void Draw()
@@ -583,6 +625,7 @@ private:
                 DrawCluster(row, order.data() + i, j - i, order[i]->first, last);
                 i = j;
             }
+            FlushShades(row);
         }
     }
 
@@ -591,6 +634,8 @@ private:
     int64_t base_;
     int32_t left_, right_;
     CRect fine_;
+    uint8_t fullAlpha_;
+    int64_t shadeFrom_ = 0, shadeTo_ = 0;  // the row's shades not put yet
 };
 
 // The stroke's pieces filled as FillContoursSmooth would. CPieceRows::Fill
