@@ -76,6 +76,7 @@ private:
         size_t offset;
         int32_t shift;
         bool clipped;  // some column of the piece beyond the band's
+        bool convex;
     };
     // A piece on the current pixel row: its lanes, the pixels they touch
     // (first..last) and those all of them cover wholly (full..fullEnd).
@@ -92,6 +93,7 @@ private:
         std::vector<CPoint> corners;  // less the first
         int64_t top = 0, bottom = 0;  // rows, less the first corner's
         size_t offset = 0;
+        bool convex = false;
     };
     struct CScratch {
         std::vector<int32_t> lefts, rights;
@@ -150,10 +152,12 @@ private:
     };
 
     // The runs of contour on fine rows y0..y1 - 1 into the tables at
-    // offset + y - origin, each crossing c as value(c); false when the
-    // contour is not monotone in y or a run is reversed.
+    // offset + y - origin, each crossing c as value(c), and whether it is
+    // convex; false when the contour is not monotone in y or a run is
+    // reversed.
     template <typename Value>
-    bool Runs(std::span<const CPoint> contour, int64_t y0, int64_t y1, int64_t origin, size_t offset, Value value)
+    bool Runs(std::span<const CPoint> contour, int64_t y0, int64_t y1, int64_t origin, size_t offset, Value value,
+              bool& convex)
     {
         const size_t n = contour.size();
         size_t top = 0;
@@ -215,7 +219,7 @@ private:
             bx = int64_t(contour[(k + 1) % n].x) - contour[k].x;
             by = int64_t(contour[(k + 1) % n].y) - contour[k].y;
         }
-        bool convex = true;
+        convex = true;
         for (size_t k = 0; k < n && convex; ++k) {
             const int64_t dx = int64_t(contour[(k + 1) % n].x) - contour[k].x;
             const int64_t dy = int64_t(contour[(k + 1) % n].y) - contour[k].y;
@@ -275,38 +279,79 @@ private:
                     t.top = y0 - first.y;
                     t.bottom = y1 - first.y;
                     t.offset = Room(y1 - y0);
-                    if (!Runs(contour, y0, y1, y0, t.offset, CFrom{first.x})) return false;
+                    if (!Runs(contour, y0, y1, y0, t.offset, CFrom{first.x}, t.convex)) return false;
                 }
-                s_.pieces.push_back({top, bottom, t.top + first.y, t.offset, int32_t(shift), clipped});
+                s_.pieces.push_back({top, bottom, t.top + first.y, t.offset, int32_t(shift), clipped, t.convex});
                 continue;
             }
             const size_t offset = Room(bottom - top);
-            if (!(clipped ? Runs(contour, top, bottom, top, offset, CClamped{base_, left_, right_})
-                          : Runs(contour, top, bottom, top, offset, CFrom{base_})))
+            bool convex = false;
+            if (!(clipped ? Runs(contour, top, bottom, top, offset, CClamped{base_, left_, right_}, convex)
+                          : Runs(contour, top, bottom, top, offset, CFrom{base_}, convex)))
                 return false;
-            s_.pieces.push_back({top, bottom, top, offset, 0, clipped});
+            s_.pieces.push_back({top, bottom, top, offset, 0, clipped, convex});
         }
         return true;
+    }
+
+    // The least lane of A and the greatest of B. On x86 by 16-byte parts:
+    // GCC takes the compare and select of 32-byte halves lane by lane.
+    static void MinMax(const CLanes& A, const CLanes& B, int32_t& minA, int32_t& maxB)
+    {
+#if defined(__SSE2__)
+        __m128i a[4], b[4];
+        std::memcpy(a, &A, sizeof a);
+        std::memcpy(b, &B, sizeof b);
+        const auto min = [](__m128i x, __m128i y) {
+            const __m128i m = _mm_cmpgt_epi32(x, y);
+            return _mm_or_si128(_mm_and_si128(m, y), _mm_andnot_si128(m, x));
+        };
+        const auto max = [](__m128i x, __m128i y) {
+            const __m128i m = _mm_cmpgt_epi32(x, y);
+            return _mm_or_si128(_mm_and_si128(m, x), _mm_andnot_si128(m, y));
+        };
+        const __m128i lo = min(min(a[0], a[1]), min(a[2], a[3]));
+        // The greatest of B as the least of -B, beside A's (no lane is
+        // INT32_MIN).
+        const __m128i hi = _mm_sub_epi32(_mm_setzero_si128(), max(max(b[0], b[1]), max(b[2], b[3])));
+        const __m128i u = min(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+        const __m128i v = min(u, _mm_shuffle_epi32(u, _MM_SHUFFLE(2, 3, 0, 1)));
+        minA = _mm_cvtsi128_si32(v);
+        maxB = -_mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 2)));
+#else
+        const CHalf8 a = __builtin_shufflevector(A, A, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 a2 = __builtin_shufflevector(A, A, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 b = __builtin_shufflevector(B, B, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 b2 = __builtin_shufflevector(B, B, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 lo = a < a2 ? a : a2, hi = b > b2 ? b : b2;
+        const CHalf4 c = __builtin_shufflevector(lo, lo, 0, 1, 2, 3), c2 = __builtin_shufflevector(lo, lo, 4, 5, 6, 7);
+        const CHalf4 d = __builtin_shufflevector(hi, hi, 0, 1, 2, 3), d2 = __builtin_shufflevector(hi, hi, 4, 5, 6, 7);
+        const CHalf4 m = c < c2 ? c : c2, M = d > d2 ? d : d2;
+        minA = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
+        maxB = std::max(std::max(M[0], M[1]), std::max(M[2], M[3]));
+#endif
     }
 
     // The least and greatest lanes of L and R.
     static void Bounds(const CLanes& L, const CLanes& R, int32_t& minL, int32_t& maxL, int32_t& minR, int32_t& maxR)
     {
-        const CHalf8 la = __builtin_shufflevector(L, L, 0, 1, 2, 3, 4, 5, 6, 7);
-        const CHalf8 lb = __builtin_shufflevector(L, L, 8, 9, 10, 11, 12, 13, 14, 15);
-        const CHalf8 ra = __builtin_shufflevector(R, R, 0, 1, 2, 3, 4, 5, 6, 7);
-        const CHalf8 rb = __builtin_shufflevector(R, R, 8, 9, 10, 11, 12, 13, 14, 15);
-        const CHalf8 l0 = la < lb ? la : lb, l1 = la > lb ? la : lb, r0 = ra < rb ? ra : rb, r1 = ra > rb ? ra : rb;
-        // Folded again, the four halves side by side in two vectors.
-        const CHalf8 lo = __builtin_shufflevector(l0, r0, 0, 1, 2, 3, 8, 9, 10, 11);
-        const CHalf8 lo2 = __builtin_shufflevector(l0, r0, 4, 5, 6, 7, 12, 13, 14, 15);
-        const CHalf8 hi = __builtin_shufflevector(l1, r1, 0, 1, 2, 3, 8, 9, 10, 11);
-        const CHalf8 hi2 = __builtin_shufflevector(l1, r1, 4, 5, 6, 7, 12, 13, 14, 15);
-        const CHalf8 m = lo < lo2 ? lo : lo2, M = hi > hi2 ? hi : hi2;
-        minL = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
-        minR = std::min(std::min(m[4], m[5]), std::min(m[6], m[7]));
-        maxL = std::max(std::max(M[0], M[1]), std::max(M[2], M[3]));
-        maxR = std::max(std::max(M[4], M[5]), std::max(M[6], M[7]));
+        MinMax(L, R, minL, maxR);
+        MinMax(R, L, minR, maxL);
+    }
+
+    // The same for a convex piece's lanes. Its crossings are the ceilings
+    // of its left side's x, a convex function of y, and of its right
+    // side's, a concave one, on the fine rows that cross it; its rows are
+    // one stretch of the lanes, the others holding a start above and an
+    // end below every crossing. So the greatest start and the least end
+    // are those of lane 0 or 15 (clamping and shifting keep that order),
+    // and only the least start and the greatest end are folded.
+    static void ConvexBounds(const CLanes& L, const CLanes& R, int32_t& minL, int32_t& maxL, int32_t& minR,
+                             int32_t& maxR)
+    {
+        maxL = std::max(L[0], L[15]);
+        minR = std::min(R[0], R[15]);
+        MinMax(L, R, minL, maxR);
     }
 
     static int32_t SumLanes(const CLanes& v)
@@ -608,7 +653,8 @@ private:
                     R = R > rightLanes ? rightLanes : R;
                 }
                 int32_t minL, maxL, minR, maxR;
-                Bounds(L, R, minL, maxL, minR, maxR);
+                if (piece.convex) ConvexBounds(L, R, minL, maxL, minR, maxR);
+                else Bounds(L, R, minL, maxL, minR, maxR);
                 if (maxR <= minL) continue;
                 on.push_back({L, R, minL >> 4, (maxR - 1) >> 4, (maxL + 15) >> 4, (minR >> 4) - 1});
             }
