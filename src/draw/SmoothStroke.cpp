@@ -97,6 +97,7 @@ private:
     };
     struct CScratch {
         std::vector<int32_t> lefts, rights;
+        size_t used = 0;  // of lefts and rights, for this stroke
         std::vector<CPiece> pieces;
         std::vector<size_t> active;
         std::vector<CRowPiece> row;
@@ -120,19 +121,27 @@ private:
         : coverage_(coverage), s_(Scratch()), base_(coverage.BandBase()), left_(coverage.BandLeft()),
           right_(coverage.BandRight()), fine_(coverage.Fine()), fullAlpha_(coverage.ShadeAlpha(256))
     {
-        s_.lefts.clear();
-        s_.rights.clear();
+        s_.used = 0;
         s_.pieces.clear();
         s_.disc.corners.clear();
     }
 
     // Room for rows top..bottom - 1 and 16 rows either side, which hold no
-    // run; returns the offset of row top.
+    // run; returns the offset of row top. Runs writes every row of a
+    // piece (monotone in y, each row is crossed by an edge going down and
+    // one going up), so only the pads are filled here.
     size_t Room(int64_t rows)
     {
-        const size_t at = s_.lefts.size() + 16;
-        s_.lefts.resize(at + size_t(rows) + 16, kNoLeft);
-        s_.rights.resize(at + size_t(rows) + 16, kNoRight);
+        const size_t at = s_.used + 16, end = at + size_t(rows) + 16;
+        if (s_.lefts.size() < end) {
+            s_.lefts.resize(end);
+            s_.rights.resize(end);
+        }
+        for (const size_t pad : {at - 16, end - 16}) {
+            std::fill_n(s_.lefts.data() + pad, 16, kNoLeft);
+            std::fill_n(s_.rights.data() + pad, 16, kNoRight);
+        }
+        s_.used = end;
         return at;
     }
 
@@ -477,12 +486,21 @@ private:
     // bits from pixel first (as CCoverage::CountBand).
     void DrawLone(int64_t y, const CRowPiece& piece)
     {
+        if (coverage_.Shaded()) Lone<true>(y, piece);
+        else Lone<false>(y, piece);
+    }
+    template <bool Shaded>
+    void Lone(int64_t y, const CRowPiece& piece)
+    {
         const int64_t first = piece.first, last = piece.last;
         CLanes16 l, r;
         NarrowLanes(piece.L, int32_t(16 * first), l);
         NarrowLanes(piece.R, int32_t(16 * first), r);
         const CLanes16 kStep = LUMORB_SPLAT16(16);
         CLanes16 k = {};
+        // The shades in order from pixel first, through a pointer of its
+        // own (the buffer's, reloaded after every byte stored otherwise).
+        uint8_t* shade = Shaded ? s_.alphas.data() + (first - shadeFrom_) : nullptr;
         // Inlined into its three loops, which keep the lanes in registers.
         auto one = [&](int64_t p) __attribute__((always_inline)) {
             CLanes16 a = l - k, b = r - k;
@@ -491,7 +509,9 @@ private:
             b = b < 0 ? 0 : b;
             b = b > 16 ? 16 : b;
             b -= a;
-            Pixel(y, p, Sum16(b < 0 ? 0 : b));
+            const int32_t n = Sum16(b < 0 ? 0 : b);
+            if (Shaded) *shade++ = coverage_.ShadeAlpha(n);
+            else if (n > 0) coverage_.Put(y, (base_ >> 4) + p, n);
             k += kStep;
         };
         if (piece.full > piece.fullEnd) {
@@ -500,6 +520,7 @@ private:
         }
         for (int64_t p = first; p < piece.full; ++p) one(p);
         FullRun(y, piece.full, piece.fullEnd);
+        if (Shaded) shade = s_.alphas.data() + (piece.fullEnd + 1 - shadeFrom_);
         k += kStep * int16_t(piece.fullEnd + 1 - piece.full);
         for (int64_t p = piece.fullEnd + 1; p <= last; ++p) one(p);
     }
@@ -555,7 +576,7 @@ private:
                     narrow();
                     k = -kStep;
                 } else {
-                    for (; p < fullEnd; ++p) k += kStep;
+                    k += kStep * int16_t(fullEnd - p);
                 }
                 p = fullEnd;
                 continue;
