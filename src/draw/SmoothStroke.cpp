@@ -444,12 +444,11 @@ private:
     void OpenShades(int64_t y, int64_t first, int64_t last)
     {
         if (shadeTo_ > shadeFrom_ && first - shadeTo_ > kGap) FlushShades(y);
-        if (shadeTo_ <= shadeFrom_) {
-            shadeFrom_ = first;
-        } else {
-            std::memset(s_.alphas.data() + (shadeTo_ - shadeFrom_), 0, size_t(first - shadeTo_));
-        }
+        if (shadeTo_ <= shadeFrom_) shadeFrom_ = shadeTo_ = first;
         if (s_.alphas.size() < size_t(last - shadeFrom_ + 1)) s_.alphas.resize(size_t(last - shadeFrom_ + 1));
+        // The pixels since the last ones opened (the row's pieces come in
+        // order), left as they are.
+        std::memset(s_.alphas.data() + (shadeTo_ - shadeFrom_), 0, size_t(first - shadeTo_));
         shadeTo_ = last + 1;
     }
     void FlushShades(int64_t y)
