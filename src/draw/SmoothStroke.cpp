@@ -76,6 +76,7 @@ private:
         size_t offset;
         int32_t shift;
         bool clipped;  // some column of the piece beyond the band's
+        bool convex;
     };
     // A piece on the current pixel row: its lanes, the pixels they touch
     // (first..last) and those all of them cover wholly (full..fullEnd).
@@ -92,9 +93,11 @@ private:
         std::vector<CPoint> corners;  // less the first
         int64_t top = 0, bottom = 0;  // rows, less the first corner's
         size_t offset = 0;
+        bool convex = false;
     };
     struct CScratch {
         std::vector<int32_t> lefts, rights;
+        size_t used = 0;  // of lefts and rights, for this stroke
         std::vector<CPiece> pieces;
         std::vector<size_t> active;
         std::vector<CRowPiece> row;
@@ -116,21 +119,29 @@ private:
 
     explicit CPieceRows(CCoverage& coverage)
         : coverage_(coverage), s_(Scratch()), base_(coverage.BandBase()), left_(coverage.BandLeft()),
-          right_(coverage.BandRight()), fine_(coverage.Fine())
+          right_(coverage.BandRight()), fine_(coverage.Fine()), fullAlpha_(coverage.ShadeAlpha(256))
     {
-        s_.lefts.clear();
-        s_.rights.clear();
+        s_.used = 0;
         s_.pieces.clear();
         s_.disc.corners.clear();
     }
 
     // Room for rows top..bottom - 1 and 16 rows either side, which hold no
-    // run; returns the offset of row top.
+    // run; returns the offset of row top. Runs writes every row of a
+    // piece (monotone in y, each row is crossed by an edge going down and
+    // one going up), so only the pads are filled here.
     size_t Room(int64_t rows)
     {
-        const size_t at = s_.lefts.size() + 16;
-        s_.lefts.resize(at + size_t(rows) + 16, kNoLeft);
-        s_.rights.resize(at + size_t(rows) + 16, kNoRight);
+        const size_t at = s_.used + 16, end = at + size_t(rows) + 16;
+        if (s_.lefts.size() < end) {
+            s_.lefts.resize(end);
+            s_.rights.resize(end);
+        }
+        for (const size_t pad : {at - 16, end - 16}) {
+            std::fill_n(s_.lefts.data() + pad, 16, kNoLeft);
+            std::fill_n(s_.rights.data() + pad, 16, kNoRight);
+        }
+        s_.used = end;
         return at;
     }
 
@@ -150,10 +161,12 @@ private:
     };
 
     // The runs of contour on fine rows y0..y1 - 1 into the tables at
-    // offset + y - origin, each crossing c as value(c); false when the
-    // contour is not monotone in y or a run is reversed.
+    // offset + y - origin, each crossing c as value(c), and whether it is
+    // convex; false when the contour is not monotone in y or a run is
+    // reversed.
     template <typename Value>
-    bool Runs(std::span<const CPoint> contour, int64_t y0, int64_t y1, int64_t origin, size_t offset, Value value)
+    bool Runs(std::span<const CPoint> contour, int64_t y0, int64_t y1, int64_t origin, size_t offset, Value value,
+              bool& convex)
     {
         const size_t n = contour.size();
         size_t top = 0;
@@ -215,7 +228,7 @@ private:
             bx = int64_t(contour[(k + 1) % n].x) - contour[k].x;
             by = int64_t(contour[(k + 1) % n].y) - contour[k].y;
         }
-        bool convex = true;
+        convex = true;
         for (size_t k = 0; k < n && convex; ++k) {
             const int64_t dx = int64_t(contour[(k + 1) % n].x) - contour[k].x;
             const int64_t dy = int64_t(contour[(k + 1) % n].y) - contour[k].y;
@@ -275,38 +288,79 @@ private:
                     t.top = y0 - first.y;
                     t.bottom = y1 - first.y;
                     t.offset = Room(y1 - y0);
-                    if (!Runs(contour, y0, y1, y0, t.offset, CFrom{first.x})) return false;
+                    if (!Runs(contour, y0, y1, y0, t.offset, CFrom{first.x}, t.convex)) return false;
                 }
-                s_.pieces.push_back({top, bottom, t.top + first.y, t.offset, int32_t(shift), clipped});
+                s_.pieces.push_back({top, bottom, t.top + first.y, t.offset, int32_t(shift), clipped, t.convex});
                 continue;
             }
             const size_t offset = Room(bottom - top);
-            if (!(clipped ? Runs(contour, top, bottom, top, offset, CClamped{base_, left_, right_})
-                          : Runs(contour, top, bottom, top, offset, CFrom{base_})))
+            bool convex = false;
+            if (!(clipped ? Runs(contour, top, bottom, top, offset, CClamped{base_, left_, right_}, convex)
+                          : Runs(contour, top, bottom, top, offset, CFrom{base_}, convex)))
                 return false;
-            s_.pieces.push_back({top, bottom, top, offset, 0, clipped});
+            s_.pieces.push_back({top, bottom, top, offset, 0, clipped, convex});
         }
         return true;
+    }
+
+    // The least lane of A and the greatest of B. On x86 by 16-byte parts:
+    // GCC takes the compare and select of 32-byte halves lane by lane.
+    static void MinMax(const CLanes& A, const CLanes& B, int32_t& minA, int32_t& maxB)
+    {
+#if defined(__SSE2__)
+        __m128i a[4], b[4];
+        std::memcpy(a, &A, sizeof a);
+        std::memcpy(b, &B, sizeof b);
+        const auto min = [](__m128i x, __m128i y) {
+            const __m128i m = _mm_cmpgt_epi32(x, y);
+            return _mm_or_si128(_mm_and_si128(m, y), _mm_andnot_si128(m, x));
+        };
+        const auto max = [](__m128i x, __m128i y) {
+            const __m128i m = _mm_cmpgt_epi32(x, y);
+            return _mm_or_si128(_mm_and_si128(m, x), _mm_andnot_si128(m, y));
+        };
+        const __m128i lo = min(min(a[0], a[1]), min(a[2], a[3]));
+        // The greatest of B as the least of -B, beside A's (no lane is
+        // INT32_MIN).
+        const __m128i hi = _mm_sub_epi32(_mm_setzero_si128(), max(max(b[0], b[1]), max(b[2], b[3])));
+        const __m128i u = min(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+        const __m128i v = min(u, _mm_shuffle_epi32(u, _MM_SHUFFLE(2, 3, 0, 1)));
+        minA = _mm_cvtsi128_si32(v);
+        maxB = -_mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 2)));
+#else
+        const CHalf8 a = __builtin_shufflevector(A, A, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 a2 = __builtin_shufflevector(A, A, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 b = __builtin_shufflevector(B, B, 0, 1, 2, 3, 4, 5, 6, 7);
+        const CHalf8 b2 = __builtin_shufflevector(B, B, 8, 9, 10, 11, 12, 13, 14, 15);
+        const CHalf8 lo = a < a2 ? a : a2, hi = b > b2 ? b : b2;
+        const CHalf4 c = __builtin_shufflevector(lo, lo, 0, 1, 2, 3), c2 = __builtin_shufflevector(lo, lo, 4, 5, 6, 7);
+        const CHalf4 d = __builtin_shufflevector(hi, hi, 0, 1, 2, 3), d2 = __builtin_shufflevector(hi, hi, 4, 5, 6, 7);
+        const CHalf4 m = c < c2 ? c : c2, M = d > d2 ? d : d2;
+        minA = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
+        maxB = std::max(std::max(M[0], M[1]), std::max(M[2], M[3]));
+#endif
     }
 
     // The least and greatest lanes of L and R.
     static void Bounds(const CLanes& L, const CLanes& R, int32_t& minL, int32_t& maxL, int32_t& minR, int32_t& maxR)
     {
-        const CHalf8 la = __builtin_shufflevector(L, L, 0, 1, 2, 3, 4, 5, 6, 7);
-        const CHalf8 lb = __builtin_shufflevector(L, L, 8, 9, 10, 11, 12, 13, 14, 15);
-        const CHalf8 ra = __builtin_shufflevector(R, R, 0, 1, 2, 3, 4, 5, 6, 7);
-        const CHalf8 rb = __builtin_shufflevector(R, R, 8, 9, 10, 11, 12, 13, 14, 15);
-        const CHalf8 l0 = la < lb ? la : lb, l1 = la > lb ? la : lb, r0 = ra < rb ? ra : rb, r1 = ra > rb ? ra : rb;
-        // Folded again, the four halves side by side in two vectors.
-        const CHalf8 lo = __builtin_shufflevector(l0, r0, 0, 1, 2, 3, 8, 9, 10, 11);
-        const CHalf8 lo2 = __builtin_shufflevector(l0, r0, 4, 5, 6, 7, 12, 13, 14, 15);
-        const CHalf8 hi = __builtin_shufflevector(l1, r1, 0, 1, 2, 3, 8, 9, 10, 11);
-        const CHalf8 hi2 = __builtin_shufflevector(l1, r1, 4, 5, 6, 7, 12, 13, 14, 15);
-        const CHalf8 m = lo < lo2 ? lo : lo2, M = hi > hi2 ? hi : hi2;
-        minL = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
-        minR = std::min(std::min(m[4], m[5]), std::min(m[6], m[7]));
-        maxL = std::max(std::max(M[0], M[1]), std::max(M[2], M[3]));
-        maxR = std::max(std::max(M[4], M[5]), std::max(M[6], M[7]));
+        MinMax(L, R, minL, maxR);
+        MinMax(R, L, minR, maxL);
+    }
+
+    // The same for a convex piece's lanes. Its crossings are the ceilings
+    // of its left side's x, a convex function of y, and of its right
+    // side's, a concave one, on the fine rows that cross it; its rows are
+    // one stretch of the lanes, the others holding a start above and an
+    // end below every crossing. So the greatest start and the least end
+    // are those of lane 0 or 15 (clamping and shifting keep that order),
+    // and only the least start and the greatest end are folded.
+    static void ConvexBounds(const CLanes& L, const CLanes& R, int32_t& minL, int32_t& maxL, int32_t& minR,
+                             int32_t& maxR)
+    {
+        maxL = std::max(L[0], L[15]);
+        minR = std::min(R[0], R[15]);
+        MinMax(L, R, minL, maxR);
     }
 
     static int32_t SumLanes(const CLanes& v)
@@ -378,26 +432,113 @@ private:
 #endif
     }
 
+    // In Alpha mode the row's pixels between full runs are put together
+    // by their shades' alphas, from shadeFrom_ to shadeTo_ - 1 (those no
+    // piece touches at alpha 0, which leaves them as they are), put when
+    // the next piece starts more than kGap pixels on or the row ends. A
+    // full run of at least kLong pixels is filled by itself; a shorter
+    // one takes the colour's own alpha, ShadeAlpha(256), as a shade.
+    static constexpr int64_t kGap = 16, kLong = 16;
+
+    // Pixels first..last of row y about to be shaded.
+    void OpenShades(int64_t y, int64_t first, int64_t last)
+    {
+        if (shadeTo_ > shadeFrom_ && first - shadeTo_ > kGap) FlushShades(y);
+        if (shadeTo_ <= shadeFrom_) shadeFrom_ = shadeTo_ = first;
+        if (s_.alphas.size() < size_t(last - shadeFrom_ + 1)) s_.alphas.resize(size_t(last - shadeFrom_ + 1));
+        // The pixels since the last ones opened (the row's pieces come in
+        // order), left as they are.
+        std::memset(s_.alphas.data() + (shadeTo_ - shadeFrom_), 0, size_t(first - shadeTo_));
+        shadeTo_ = last + 1;
+    }
+    void FlushShades(int64_t y)
+    {
+        if (shadeTo_ > shadeFrom_)
+            coverage_.PutShades(y, (base_ >> 4) + shadeFrom_, s_.alphas.data(), int32_t(shadeTo_ - shadeFrom_));
+        shadeFrom_ = shadeTo_;
+    }
+    // Full pixels a..b of row y, among those opened.
+    void FullRun(int64_t y, int64_t a, int64_t b)
+    {
+        if (!coverage_.Shaded()) {
+            coverage_.PutFull(y, (base_ >> 4) + a, (base_ >> 4) + b);
+        } else if (b - a + 1 < kLong) {
+            std::memset(s_.alphas.data() + (a - shadeFrom_), fullAlpha_, size_t(b - a + 1));
+        } else {
+            const int64_t to = shadeTo_;
+            shadeTo_ = a;
+            FlushShades(y);
+            coverage_.PutFull(y, (base_ >> 4) + a, (base_ >> 4) + b);
+            shadeFrom_ = b + 1;
+            shadeTo_ = to;
+        }
+    }
+    // Pixel p of row y, among those opened, with coverage n.
+    void Pixel(int64_t y, int64_t p, int32_t n)
+    {
+        if (coverage_.Shaded()) s_.alphas[size_t(p - shadeFrom_)] = coverage_.ShadeAlpha(n);
+        else if (n > 0) coverage_.Put(y, (base_ >> 4) + p, n);
+    }
+
+    // Pixels first..last of one piece, narrower than 2,000 pixels: those
+    // left and right of its full run counted from its lanes alone, in 16
+    // bits from pixel first (as CCoverage::CountBand).
+    void DrawLone(int64_t y, const CRowPiece& piece)
+    {
+        if (coverage_.Shaded()) Lone<true>(y, piece);
+        else Lone<false>(y, piece);
+    }
+    template <bool Shaded>
+    void Lone(int64_t y, const CRowPiece& piece)
+    {
+        const int64_t first = piece.first, last = piece.last;
+        CLanes16 l, r;
+        NarrowLanes(piece.L, int32_t(16 * first), l);
+        NarrowLanes(piece.R, int32_t(16 * first), r);
+        const CLanes16 kStep = LUMORB_SPLAT16(16);
+        CLanes16 k = {};
+        // The shades in order from pixel first, through a pointer of its
+        // own (the buffer's, reloaded after every byte stored otherwise).
+        uint8_t* shade = Shaded ? s_.alphas.data() + (first - shadeFrom_) : nullptr;
+        // Inlined into its three loops, which keep the lanes in registers.
+        auto one = [&](int64_t p) __attribute__((always_inline)) {
+            CLanes16 a = l - k, b = r - k;
+            a = a < 0 ? 0 : a;
+            a = a > 16 ? 16 : a;
+            b = b < 0 ? 0 : b;
+            b = b > 16 ? 16 : b;
+            b -= a;
+            const int32_t n = Sum16(b < 0 ? 0 : b);
+            if (Shaded) *shade++ = coverage_.ShadeAlpha(n);
+            else if (n > 0) coverage_.Put(y, (base_ >> 4) + p, n);
+            k += kStep;
+        };
+        if (piece.full > piece.fullEnd) {
+            for (int64_t p = first; p <= last; ++p) one(p);
+            return;
+        }
+        for (int64_t p = first; p < piece.full; ++p) one(p);
+        FullRun(y, piece.full, piece.fullEnd);
+        if (Shaded) shade = s_.alphas.data() + (piece.fullEnd + 1 - shadeFrom_);
+        k += kStep * int16_t(piece.fullEnd + 1 - piece.full);
+        for (int64_t p = piece.fullEnd + 1; p <= last; ++p) one(p);
+    }
+
     // Pixels first..last of the row's pieces (those touching them and no
-    // other pixel of the row), each once: a run some piece covers wholly is
-    // full; a pixel that a single piece touches holds that piece's count;
-    // one that several touch holds their union's, by inclusion and
+    // other pixel of the row), each once: a run some piece covers wholly
+    // is full; a pixel that a single piece touches holds that piece's
+    // count; one that several touch holds their union's, by inclusion and
     // exclusion (the runs' common part on a fine row is a run again) for
     // up to 4, by bits beyond. The lanes are taken in 16 bits from a base
-    // pixel at most 2,000 pixels left, as in CCoverage::CountBand. In
-    // Alpha mode the pixels between full runs are put together by their
-    // shades' alphas.
+    // pixel at most 2,000 pixels left, as in CCoverage::CountBand.
     void DrawCluster(int64_t y, const CRowPiece* const* pieces, size_t count, int64_t first, int64_t last)
     {
         constexpr size_t kMost = 8;
-        const int64_t x0 = base_ >> 4;
-        const bool shaded = coverage_.Shaded();
-        std::vector<uint8_t>& alphas = s_.alphas;
-        if (shaded && alphas.size() < size_t(last - first + 1)) alphas.resize(size_t(last - first + 1));
-        int64_t from = first;  // the first pixel not drawn yet
-        auto shades = [&](int64_t to) {
-            if (shaded && to > from) coverage_.PutShades(y, x0 + from, alphas.data() + (from - first), int32_t(to - from));
-        };
+        if (coverage_.Shaded()) OpenShades(y, first, last);
+        if (count == 1 && last - first < 2000) {
+            DrawLone(y, *pieces[0]);
+            return;
+        }
         CLanes16 l[kMost], r[kMost];
         const CLanes16 kStep = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
         CLanes16 k = {};
@@ -411,36 +552,6 @@ private:
             k = CLanes16{};
         };
         narrow();
-        if (count == 1 && last - first < 2000) {
-            // One piece: the pixels left and right of its full run counted
-            // from its lanes alone.
-            const CRowPiece& piece = *pieces[0];
-            // Inlined into its three loops, which keep the lanes in registers.
-            auto one = [&](int64_t p) __attribute__((always_inline)) {
-                CLanes16 a = l[0] - k, b = r[0] - k;
-                a = a < 0 ? 0 : a;
-                a = a > 16 ? 16 : a;
-                b = b < 0 ? 0 : b;
-                b = b > 16 ? 16 : b;
-                b -= a;
-                const int32_t n = Sum16(b < 0 ? 0 : b);
-                if (shaded) alphas[size_t(p - first)] = coverage_.ShadeAlpha(n);
-                else if (n > 0) coverage_.Put(y, x0 + p, n);
-                k += kStep;
-            };
-            if (piece.full > piece.fullEnd) {
-                for (int64_t p = first; p <= last; ++p) one(p);
-            } else {
-                for (int64_t p = first; p < piece.full; ++p) one(p);
-                shades(piece.full);
-                coverage_.PutFull(y, x0 + piece.full, x0 + piece.fullEnd);
-                from = piece.fullEnd + 1;
-                k += kStep * int16_t(piece.fullEnd + 1 - piece.full);
-                for (int64_t p = piece.fullEnd + 1; p <= last; ++p) one(p);
-            }
-            shades(last + 1);
-            return;
-        }
         for (int64_t p = first; p <= last; ++p, k += kStep) {
             if (p - base >= 2000) {
                 base = p;
@@ -458,15 +569,13 @@ private:
             if (fullEnd >= p) {
                 // Pixels p..fullEnd at once; the lanes taken again from the
                 // next pixel on.
-                shades(p);
-                coverage_.PutFull(y, x0 + p, x0 + fullEnd);
-                from = fullEnd + 1;
+                FullRun(y, p, fullEnd);
                 if (fullEnd + 1 - base >= 2000) {
                     base = fullEnd + 1;
                     narrow();
                     k = -kStep;
                 } else {
-                    for (; p < fullEnd; ++p) k += kStep;
+                    k += kStep * int16_t(fullEnd - p);
                 }
                 p = fullEnd;
                 continue;
@@ -519,10 +628,8 @@ private:
             } else {
                 n = Union(pieces, count, p);
             }
-            if (shaded) alphas[size_t(p - first)] = coverage_.ShadeAlpha(n);
-            else if (n > 0) coverage_.Put(y, x0 + p, n);
+            Pixel(y, p, n);
         }
-        shades(last + 1);
     }
 
     void Draw()
@@ -566,7 +673,8 @@ private:
                     R = R > rightLanes ? rightLanes : R;
                 }
                 int32_t minL, maxL, minR, maxR;
-                Bounds(L, R, minL, maxL, minR, maxR);
+                if (piece.convex) ConvexBounds(L, R, minL, maxL, minR, maxR);
+                else Bounds(L, R, minL, maxL, minR, maxR);
                 if (maxR <= minL) continue;
                 on.push_back({L, R, minL >> 4, (maxR - 1) >> 4, (maxL + 15) >> 4, (minR >> 4) - 1});
             }
@@ -583,6 +691,7 @@ private:
                 DrawCluster(row, order.data() + i, j - i, order[i]->first, last);
                 i = j;
             }
+            FlushShades(row);
         }
     }
 
@@ -591,6 +700,8 @@ private:
     int64_t base_;
     int32_t left_, right_;
     CRect fine_;
+    uint8_t fullAlpha_;
+    int64_t shadeFrom_ = 0, shadeTo_ = 0;  // the row's shades not put yet
 };
 
 // The stroke's pieces filled as FillContoursSmooth would. CPieceRows::Fill

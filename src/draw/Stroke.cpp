@@ -20,11 +20,19 @@ struct CVec {
     double x, y;
 };
 
-// round(v), halves away from 0, clamped to int32.
+// round(v), halves away from 0, clamped to int32. Without a call to
+// std::round (not inlined on baseline x86-64): once clamped, v's
+// truncation t fits int64 and v - t is exact (both lie within 2^31, and
+// v's fraction needs no more bits than v has), so the half decides
+// exactly.
 int32_t Round(double v)
 {
     if (std::isnan(v)) return 0;
-    return int32_t(std::round(std::clamp(v, -2147483648.0, 2147483647.0)));
+    const double c = std::clamp(v, -2147483648.0, 2147483647.0);
+    int64_t t = int64_t(c);
+    const double f = c - double(t);
+    t += f >= 0.5 ? 1 : f <= -0.5 ? -1 : 0;
+    return int32_t(t);
 }
 
 // Puts each corner of a piece into the outline, rounded as Stroke.h states.
