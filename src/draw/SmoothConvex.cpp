@@ -19,6 +19,11 @@
 
 namespace {
 
+// m ? a : b lane by lane (m -1 or 0), in bit operations: a select GCC
+// takes for a min or a max it lowers to scalar moves, lane by lane, where
+// the target has no such vector instruction (SSE2's 32-bit lanes).
+#define LUMORB_SELECT(m, a, b) ((b) ^ (((a) ^ (b)) & (m)))
+
 // The chains (down: 0, up: 1), top to bottom: their edges, and for those
 // with a visible row, their lanes from the pixel row each begins on (or
 // the first visible one) and the fine row below each one's last. Kept per
@@ -177,15 +182,15 @@ void FillMonotoneSmooth(const CView& view, std::span<const CPoint> points, CColo
             R = ca;
         } else {
             const CLanes less = ca < cb;
-            L = less ? ca : cb;
-            R = less ? cb : ca;
+            L = LUMORB_SELECT(less, ca, cb);
+            R = LUMORB_SELECT(less, cb, ca);
             monotone = false;
         }
         if (clipped) {
-            L = L < leftLanes ? leftLanes : L;
-            L = L > rightLanes ? rightLanes : L;
-            R = R < leftLanes ? leftLanes : R;
-            R = R > rightLanes ? rightLanes : R;
+            L = LUMORB_SELECT(L < leftLanes, leftLanes, L);
+            L = LUMORB_SELECT(L > rightLanes, rightLanes, L);
+            R = LUMORB_SELECT(R < leftLanes, leftLanes, R);
+            R = LUMORB_SELECT(R > rightLanes, rightLanes, R);
         }
         // A fine row outside the polygon or the view holds an empty run that
         // moves no lane's bounds (from the right end to the left one).
