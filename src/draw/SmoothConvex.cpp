@@ -3,6 +3,8 @@
 #include "draw/detail/Coverage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 // A polygon whose edges, horizontal ones aside, go down in one stretch of
@@ -24,13 +26,10 @@ namespace {
 // the target has no such vector instruction (SSE2's 32-bit lanes).
 #define LUMORB_SELECT(m, a, b) ((b) ^ (((a) ^ (b)) & (m)))
 
-// The chains (down: 0, up: 1), top to bottom: their edges, and for those
-// with a visible row, their lanes from the pixel row each begins on (or
-// the first visible one) and the fine row below each one's last. Kept per
-// thread, so that a polygon no larger than an earlier one allocates
-// nothing (no polygon is drawn inside another).
+// The chains' lanes (down: 0, up: 1), kept per thread, so that a polygon
+// no larger than an earlier one allocates nothing (no polygon is drawn
+// inside another).
 struct CChains {
-    std::vector<CEdge> edges[2];
     std::vector<CLaneSteps> lanes[2];
     std::vector<int64_t> ends[2];
 };
@@ -41,21 +40,29 @@ CChains& Chains()
     return chains;
 }
 
-// The lanes of the visible edges of chain (its fine rows yTop..yBottom
-// among them), or false where some might leave 32 bits (StartEdgeLanes).
-bool ChainLanes(const std::vector<CEdge>& chain, int64_t yTop, int64_t yBottom, int64_t base,
-                std::vector<CLaneSteps>& lanes, std::vector<int64_t>& ends)
+// A chain's edges with a visible row (fine rows yTop..yBottom among
+// theirs), top to bottom: the outline's from edge from on, forwards
+// (down) or backwards, up to the first going the other way. Into lanes
+// their lanes from the pixel row each begins on (or the first visible
+// one), into ends the fine row below each one's last; the count, or
+// SIZE_MAX where some lanes might leave 32 bits (StartEdgeLanes).
+size_t ChainLanes(std::span<const CPoint> points, size_t from, bool down, int64_t yTop, int64_t yBottom, int64_t base,
+                  CLaneSteps* lanes, int64_t* ends)
 {
-    lanes.clear();
-    ends.clear();
-    for (CEdge e : chain) {
-        if (e.yb <= yTop || e.yt > yBottom) continue;
+    const size_t n = points.size();
+    size_t count = 0;
+    for (size_t j = 0, i = from; j < n; ++j, i = down ? (i + 1 < n ? i + 1 : 0) : (i > 0 ? i - 1 : n - 1)) {
+        const CPoint p = points[i], q = points[i + 1 < n ? i + 1 : 0];
+        if (p.y == q.y) continue;
+        if ((p.y < q.y) != down) break;
+        CEdge e = down ? CEdge{p.x, p.y, q.x, q.y, 1, {}} : CEdge{q.x, q.y, p.x, p.y, -1, {}};
+        if (e.yb <= yTop) continue;
+        if (e.yt > yBottom) break;
         e.Start(16 * (std::max(e.yt, yTop) >> 4));
-        lanes.emplace_back();
-        if (!StartEdgeLanes(e, e.cross, base, lanes.back())) return false;
-        ends.push_back(e.yb);
+        if (!StartEdgeLanes(e, e.cross, base, lanes[count])) return SIZE_MAX;
+        ends[count++] = e.yb;
     }
-    return true;
+    return count;
 }
 
 // One chain's lanes on pixel row row (fine rows from 16 row): its current
@@ -95,62 +102,59 @@ void FillMonotoneSmooth(const CView& view, std::span<const CPoint> points, CColo
 {
     const size_t end = points.size();
     const CContours contours{points, {&end, 1}};
-    // The signs of the edges' dy round the outline; the down chain starts
-    // at the edge where they turn from up to down.
+    // The signs of the edges' dy round the outline, and the points' box;
+    // the down chain starts at the edge where the signs turn from up to
+    // down.
     const size_t n = points.size();
     int changes = 0, first = 0, last = 0;
     size_t down = 0, firstAt = 0;
-    for (size_t i = 0; i < n && changes <= 2; ++i) {
-        const int64_t dy = int64_t(points[i + 1 < n ? i + 1 : 0].y) - points[i].y;
+    int64_t x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (size_t i = 0; i < n; ++i) {
+        const CPoint p = points[i];
+        x0 = std::min<int64_t>(x0, p.x);
+        x1 = std::max<int64_t>(x1, p.x);
+        y0 = std::min<int64_t>(y0, p.y);
+        y1 = std::max<int64_t>(y1, p.y);
+        const int64_t dy = int64_t(points[i + 1 < n ? i + 1 : 0].y) - p.y;
         if (dy == 0) continue;
         const int sign = dy > 0 ? 1 : -1;
         if (last == 0) {
             first = sign;
             firstAt = i;
         } else if (sign != last) {
-            ++changes;
+            if (++changes > 2) break;
             if (sign > 0) down = i;
         }
         last = sign;
     }
-    if (last != first) {
+    if (changes <= 2 && last != first) {
         ++changes;
         if (first > 0) down = firstAt;  // the turn to down is where the outline closes
     }
-    CCoverage coverage = ContoursCoverage(view, contours, color, mode);
-    const CRect fine = coverage.Fine();
-    if (changes != 2 || !coverage.Banded()) {
+    if (changes != 2) {
+        CCoverage coverage = ContoursCoverage(view, contours, color, mode);
         FillContourCounts(coverage, contours);
         return;
     }
-    int64_t x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-    for (const CPoint p : points) {
-        x0 = std::min<int64_t>(x0, p.x);
-        x1 = std::max<int64_t>(x1, p.x);
-        y0 = std::min<int64_t>(y0, p.y);
-        y1 = std::max<int64_t>(y1, p.y);
+    CCoverage coverage(view, x0, y0, x1, y1, color, mode);
+    if (!coverage.Banded()) {
+        FillContourCounts(coverage, contours);
+        return;
     }
+    const CRect fine = coverage.Fine();
     const int64_t yTop = std::max<int64_t>(y0, fine.y0), yBottom = std::min<int64_t>(y1 - 1, int64_t(fine.y1) - 1);
     if (yTop > yBottom) return;
-    // The chains' edges, top to bottom: from the turn to down on, the
-    // down edges come in order, then the up ones, bottom to top.
     CChains& chains = Chains();
     for (int k = 0; k < 2; ++k) {
-        chains.edges[k].clear();
-        chains.edges[k].reserve(n);
-        chains.lanes[k].reserve(n);
-        chains.ends[k].reserve(n);
+        if (chains.lanes[k].size() < n) chains.lanes[k].resize(n);
+        if (chains.ends[k].size() < n) chains.ends[k].resize(n);
     }
-    for (size_t j = 0; j < n; ++j) {
-        const size_t i = down + j < n ? down + j : down + j - n;
-        const CPoint p = points[i], q = points[i + 1 < n ? i + 1 : 0];
-        if (p.y < q.y) chains.edges[0].push_back({p.x, p.y, q.x, q.y, 1, {}});
-        else if (p.y > q.y) chains.edges[1].push_back({q.x, q.y, p.x, p.y, -1, {}});
-    }
-    std::reverse(chains.edges[1].begin(), chains.edges[1].end());
     const int64_t base = coverage.BandBase();
-    if (!ChainLanes(chains.edges[0], yTop, yBottom, base, chains.lanes[0], chains.ends[0]) ||
-        !ChainLanes(chains.edges[1], yTop, yBottom, base, chains.lanes[1], chains.ends[1])) {
+    const size_t countA = ChainLanes(points, down, true, yTop, yBottom, base, chains.lanes[0].data(), chains.ends[0].data());
+    const size_t countB = countA == SIZE_MAX ? SIZE_MAX
+                                             : ChainLanes(points, down > 0 ? down - 1 : n - 1, false, yTop, yBottom, base,
+                                                          chains.lanes[1].data(), chains.ends[1].data());
+    if (countB == SIZE_MAX) {
         FillContourCounts(coverage, contours);
         return;
     }
@@ -161,8 +165,8 @@ void FillMonotoneSmooth(const CView& view, std::span<const CPoint> points, CColo
     const bool clipped = x0 - base < left || x1 - base > right;
     const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const CLanes leftLanes = LUMORB_SPLAT(left), rightLanes = LUMORB_SPLAT(right);
-    CChainLanes a{chains.lanes[0].data(), chains.ends[0].data(), chains.lanes[0].size()};
-    CChainLanes b{chains.lanes[1].data(), chains.ends[1].data(), chains.lanes[1].size()};
+    CChainLanes a{chains.lanes[0].data(), chains.ends[0].data(), countA};
+    CChainLanes b{chains.lanes[1].data(), chains.ends[1].data(), countB};
     const int64_t rowTop = yTop >> 4, rowBottom = yBottom >> 4;
     for (int64_t row = rowTop; row <= rowBottom; ++row) {
         CLanes ca, cb;
