@@ -599,24 +599,24 @@ TEST(Smooth, ConvexAndMonotonePolygonsAreTheirFineFillReduced)
             break;
         }
         case 6: {  // two chains monotone in y, each anywhere: they may cross
-            const size_t k = corners();
-            std::vector<int32_t> ys(k);
-            for (int32_t& y : ys) y = fy(rng);
-            std::sort(ys.begin(), ys.end());
-            points.push_back({fx(rng), ys[0]});
-            for (size_t i = 1; i + 1 < k; ++i) points.push_back({fx(rng), ys[i]});
-            points.push_back({fx(rng), ys[k - 1]});
-            for (size_t i = k - 1; i-- > 1;) points.push_back({fx(rng), ys[i] + int32_t(rng() % 40) - 20});
+            std::vector<int32_t> downs(corners()), ups(corners());
+            for (int32_t& y : downs) y = fy(rng);
+            std::sort(downs.begin(), downs.end());
+            std::uniform_int_distribution<int32_t> between(downs.front(), downs.back());
+            for (int32_t& y : ups) y = between(rng);
+            std::sort(ups.begin(), ups.end(), std::greater<>());
+            for (const int32_t y : downs) points.push_back({fx(rng), y});
+            for (const int32_t y : ups) points.push_back({fx(rng), y});
             break;
         }
-        case 7: {  // turning up and down more often: the general fill
+        case 7: {  // dented or anywhere, mostly turning up and down more often: the general fill
             points = ellipse(corners() + 1, fx(rng), fy(rng), 40 + 300 * unit(rng), 40 + 300 * unit(rng), turn);
             const size_t dent = rng() % points.size();
             points[dent] = {(points[dent].x + 16 * w / 2) / 2, (points[dent].y + 16 * h / 2) / 2};
             if (n % 2) for (CPoint& p : points) p = {fx(rng), fy(rng)};
             break;
         }
-        default: {  // lanes that would leave 32 bits: the general fill
+        default: {  // edges whose lanes would leave 32 bits where visible: the general fill
             const int32_t extremes[] = {INT32_MIN, -(1 << 30), 1 << 30, INT32_MAX};
             const int32_t x = fx(rng), y = fy(rng);
             switch (n % 3) {
