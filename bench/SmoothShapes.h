@@ -3,7 +3,8 @@
 // The anti-aliased shapes that bench/smooth_bench (beside the peers) and
 // bench/smooth_time (natively and in the browser) time, on a 640 x 480 ARGB
 // picture, one shape at a sub-pixel place: discs of radius 16 and 100,
-// triangles of area 1,000 and 20,000, a 16-point star of outer radius 100
+// triangles of area 1,000 and 20,000, a 16-point star of outer radius 100,
+// regular convex polygons (a 6-gon of radius 16, a 12-gon of radius 100)
 // and polylines of 50 segments, 1 and 4 pixels wide with round joins and
 // caps; and the runs our opaque shape writes, whose memset is the floor of
 // any fill of those pixels.
@@ -78,6 +79,18 @@ inline CSmoothShape Star()
     return FromPixels(CSmoothShape::Polygon, xs, ys);
 }
 
+// A regular polygon of the given corners at radius r, turned off the axes.
+inline CSmoothShape Regular(int corners, double r)
+{
+    std::vector<double> xs, ys;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 0.1 + 2 * M_PI * i / corners;
+        xs.push_back(320.3 + r * std::cos(a));
+        ys.push_back(240.6 + r * std::sin(a));
+    }
+    return FromPixels(CSmoothShape::Polygon, xs, ys);
+}
+
 // Fifty segments of 20 to 60 pixels turning by up to 120 degrees, kept
 // 20 pixels within the picture.
 inline CSmoothShape Polyline(double width)
@@ -111,6 +124,8 @@ inline const std::vector<CNamedShape>& SmoothShapes()
                                                     {"triangle1000", TriangleOfArea(1000)},
                                                     {"triangle20000", TriangleOfArea(20000)},
                                                     {"star100", Star()},
+                                                    {"convex16", Regular(6, 16)},
+                                                    {"convex100", Regular(12, 100)},
                                                     {"polyline_w1", Polyline(1)},
                                                     {"polyline_w4", Polyline(4)}};
     return shapes;

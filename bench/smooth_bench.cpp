@@ -1,6 +1,7 @@
 // Anti-aliased shapes on a 640 x 480 ARGB picture, one shape a round at a
 // sub-pixel place, opaque and with alpha 128: discs of radius 16 and 100,
-// triangles of area 1,000 and 20,000, a 16-point star of outer radius 100
+// triangles of area 1,000 and 20,000, a 16-point star of outer radius 100,
+// regular convex polygons of 6 corners at radius 16 and 12 at radius 100
 // and polylines of 50 segments, 1 and 4 pixels wide with round joins and
 // caps (SmoothShapes.h, shared with bench/smooth_time, which times them
 // in the browser). Each is timed beside, in the same run (scripts/bench.sh
@@ -17,9 +18,9 @@
 //   pixman, each drawing onto the same pixels with its own anti-aliasing,
 //   the non-zero rule and round joins and caps. pixman has no circles and
 //   no strokes: its discs are fans of triangles whose chords stray at most
-//   1/8 pixel from the circle, its star a fan about the centre, all into one
-//   a8 mask per call (pixman_composite_triangles), composited OVER; it has
-//   no polylines.
+//   1/8 pixel from the circle, its star and convex polygons fans about the
+//   centre, all into one a8 mask per call (pixman_composite_triangles),
+//   composited OVER; it has no polylines.
 // The peers are given our geometry: the polygons' points as we round them
 // to sixteenths, the discs' centres at our fine pixel's centre. Before the
 // timing each peer's opaque picture is compared with ours and the largest
@@ -310,7 +311,7 @@ public:
             }
         } else if (s.xs.size() == 3) {
             tris.push_back({point(s.xs[0], s.ys[0]), point(s.xs[1], s.ys[1]), point(s.xs[2], s.ys[2])});
-        } else {  // the star as a fan about the mean of its points, its centre
+        } else {  // the star or a convex polygon as a fan about the mean of its points, its centre
             double cx = 0, cy = 0;
             for (size_t i = 0; i < s.xs.size(); ++i) {
                 cx += s.xs[i] / double(s.xs.size());

@@ -1,6 +1,7 @@
 #include "draw/Smooth.h"
 
 #include "draw/detail/Coverage.h"
+#include "draw/detail/SmoothConvex.h"
 #include "draw/detail/Strokes.h"
 
 #include <algorithm>
@@ -196,8 +197,7 @@ int32_t SubPixel(double v) { return RoundClamped(v * kSubPixel); }
 void FillPolygonSmooth(const CView& view, std::span<const CPoint> points, CColor color, BlendMode mode)
 {
     if (points.size() < 3) return;
-    const size_t end = points.size();
-    FillContoursSmooth(view, {points, {&end, 1}}, color, mode);
+    FillMonotoneSmooth(view, points, color, mode);
 }
 
 void FillEllipseSmooth(const CView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, CColor color,

@@ -107,9 +107,9 @@ TEST(ShapesAllocation, PolygonsReuseTheirTablesOnEachThread)
 }
 
 // Anti-aliased shapes and strokes keep their counts, outlines and edge
-// tables per thread too: after a wider shape, a taller disc and a longer,
-// wider stroke with round joins, smaller ones (and the aliased strokes)
-// use no heap.
+// tables per thread too: after a wider shape, a convex polygon of more
+// corners, a taller disc and a longer, wider stroke with round joins,
+// smaller ones (and the aliased strokes) use no heap.
 TEST(ShapesAllocation, SmoothShapesAndStrokesReuseTheirTables)
 {
     CImage image{64, 48, std::vector<CColor>(64 * 48)};
@@ -120,6 +120,14 @@ TEST(ShapesAllocation, SmoothShapesAndStrokesReuseTheirTables)
     for (int32_t i = 0; i < 60; ++i) longLine.push_back({(i % 7) * 150, i * 13 + (i % 3) * 40});
     const CStroke broad{160, LineCap::Round, LineJoin::Round, 4.0};
     FillPolygonSmooth(view, wide, color);
+    const auto regular = [](int corners, int32_t r) {
+        std::vector<CPoint> points;
+        for (int i = 0; i < corners; ++i)
+            points.push_back({int32_t(500 + r * std::cos(0.3 + 6.283 * i / corners)), int32_t(400 + r * std::sin(0.3 + 6.283 * i / corners))});
+        return points;
+    };
+    const std::vector<CPoint> convex = regular(30, 700), smallConvex = regular(12, 300);
+    FillPolygonSmooth(view, convex, color);
     FillCircleSmooth(view, 500, 400, 600, color);
     DrawPolylineSmooth(view, longLine, broad, color);
     DrawThickPolyline(view, std::vector<CPoint>(longLine.begin(), longLine.end()), {10, LineCap::Round, LineJoin::Round, 4.0}, color);
@@ -128,6 +136,7 @@ TEST(ShapesAllocation, SmoothShapesAndStrokesReuseTheirTables)
     const CPoint pixelLine[] = {{3, 3}, {40, 12}, {6, 44}};
     const long heap = AllocationsOf([&] {
         FillPolygonSmooth(view, star, color);
+        FillPolygonSmooth(view, smallConvex, color);
         FillTriangleSmooth(view, 10, 10, 900, 300, 200, 700, color);
         FillEllipseSmooth(view, -40, 20, 700, 600, color);
         FillCircleSmooth(view, 500, 400, 300, color);

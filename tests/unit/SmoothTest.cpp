@@ -507,6 +507,148 @@ TEST(Smooth, TrianglesOfEveryKindAreTheirFineFillReduced)
         }
 }
 
+// Polygons whose outline is two chains monotone in y (convex ones of 3 to
+// 40 corners and others), whose pixel rows take their 16 fine rows from
+// the chains' lanes, several edges of a chain ending inside one pixel row:
+// regular polygons, slivers, huge ones mostly outside, corners on fine-row
+// and pixel boundaries, horizontal and vertical edges, repeated and
+// collinear points, chains that cross; and those drawn by the general
+// fill (outlines turning up and down more often, edges whose lanes would
+// leave 32 bits), in both windings, clipped on every side, with every
+// mode.
+TEST(Smooth, ConvexAndMonotonePolygonsAreTheirFineFillReduced)
+{
+    constexpr int32_t w = 40, h = 28;
+    const CRect clips[] = {{0, 0, w, h},    {3, 5, 31, 20},  {-9, 7, 13, 40},  {17, -3, 60, 9},
+                           {25, 0, 40, 28}, {0, 19, 40, 50}, {0, 11, 40, 12}};
+    const BlendMode modes[] = {BlendMode::Replace, BlendMode::Mask, BlendMode::Alpha};
+    const CColor colors[] = {CColor(255, 128, 0, 255), CColor(20, 200, 90, 128), CColor(90, 30, 250, 7)};
+    std::mt19937 rng(83);
+    std::uniform_int_distribution<int32_t> fx(-60, 16 * w + 60), fy(-60, 16 * h + 60);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // k corners on an ellipse of radii rx, ry about (cx, cy), turned by
+    // turn, in order round it (a convex polygon, up to rounding, which
+    // keeps each chain monotone in y).
+    auto ellipse = [&](size_t k, double cx, double cy, double rx, double ry, double turn) {
+        std::vector<double> angles(k);
+        for (double& a : angles) a = 2 * M_PI * unit(rng);
+        std::sort(angles.begin(), angles.end());
+        std::vector<CPoint> points;
+        for (const double a : angles) {
+            const double x = rx * std::cos(a), y = ry * std::sin(a);
+            points.push_back({int32_t(std::clamp(std::round(cx + x * std::cos(turn) - y * std::sin(turn)), -2147483648.0, 2147483647.0)),
+                              int32_t(std::clamp(std::round(cy + x * std::sin(turn) + y * std::cos(turn)), -2147483648.0, 2147483647.0))});
+        }
+        return points;
+    };
+    auto corners = [&] { return std::uniform_int_distribution<size_t>(3, 40)(rng); };
+    std::vector<CColor> before(size_t(w * h));
+    for (int32_t i = 0; i < w * h; ++i) before[size_t(i)] = Painted(i);
+    constexpr int kKinds = 9;
+    int drawn[kKinds] = {};
+    for (int n = 0; n < 900; ++n) {
+        const int kind = n % kKinds;
+        std::vector<CPoint> points;
+        const double turn = 2 * M_PI * unit(rng);
+        switch (kind) {
+        case 0: {  // regular, about the picture
+            const size_t k = corners();
+            const double r = 20 + 300 * unit(rng), cx = fx(rng), cy = fy(rng);
+            for (size_t i = 0; i < k; ++i) {
+                const double a = turn + 2 * M_PI * double(i) / double(k);
+                points.push_back({int32_t(std::round(cx + r * std::cos(a))), int32_t(std::round(cy + r * std::sin(a)))});
+            }
+            break;
+        }
+        case 1:  // any convex polygon, small to larger than the picture
+            points = ellipse(corners(), fx(rng), fy(rng), 8 + 500 * unit(rng), 8 + 500 * unit(rng), turn);
+            break;
+        case 2:  // a sliver, at most a few sixteenths across
+            points = ellipse(corners(), fx(rng), fy(rng), 40 + 600 * unit(rng), 0.5 + 4 * unit(rng), turn);
+            break;
+        case 3: {  // huge and regular, an edge crossing the picture near a random point
+            const size_t k = corners();
+            const double r = std::ldexp(1 + unit(rng), std::uniform_int_distribution<int>(10, 30)(rng));
+            const double normal = turn + M_PI / double(k), apothem = r * std::cos(M_PI / double(k)) + fx(rng) / 8;
+            const double cx = fx(rng) - apothem * std::cos(normal), cy = fy(rng) - apothem * std::sin(normal);
+            for (size_t i = 0; i < k; ++i) {
+                const double a = turn + 2 * M_PI * double(i) / double(k);
+                points.push_back({int32_t(std::clamp(std::round(cx + r * std::cos(a)), -2147483648.0, 2147483647.0)),
+                                  int32_t(std::clamp(std::round(cy + r * std::sin(a)), -2147483648.0, 2147483647.0))});
+            }
+            break;
+        }
+        case 4: {  // corners on fine-row and pixel boundaries, or next to them
+            const int32_t offsets[] = {0, 1, 8, 15};
+            const int32_t o = Pick(offsets, rng);
+            points = ellipse(corners(), fx(rng), fy(rng), 30 + 300 * unit(rng), 30 + 300 * unit(rng), turn);
+            for (CPoint& p : points) p.y = 16 * (p.y >> 4) + o;
+            if (n % 2) for (CPoint& p : points) p.x = 16 * (p.x >> 4) + o;
+            break;
+        }
+        case 5: {  // on a coarse grid: horizontal and vertical edges, repeated and collinear points
+            const int32_t step = std::uniform_int_distribution<int32_t>(24, 96)(rng);
+            points = ellipse(corners(), fx(rng), fy(rng), 40 + 300 * unit(rng), 40 + 300 * unit(rng), turn);
+            for (CPoint& p : points) p = {step * (p.x / step), step * (p.y / step)};
+            for (size_t i = points.size(); i-- > 0;) {  // repeated points and the middles of edges
+                const CPoint q = points[(i + 1) % points.size()];
+                if (rng() % 3 == 0) points.insert(points.begin() + ptrdiff_t(i) + 1, points[i]);
+                else if (rng() % 3 == 0 && (q.x - points[i].x) % 2 == 0 && (q.y - points[i].y) % 2 == 0)
+                    points.insert(points.begin() + ptrdiff_t(i) + 1, {(points[i].x + q.x) / 2, (points[i].y + q.y) / 2});
+            }
+            break;
+        }
+        case 6: {  // two chains monotone in y, each anywhere: they may cross
+            std::vector<int32_t> downs(corners()), ups(corners());
+            for (int32_t& y : downs) y = fy(rng);
+            std::sort(downs.begin(), downs.end());
+            std::uniform_int_distribution<int32_t> between(downs.front(), downs.back());
+            for (int32_t& y : ups) y = between(rng);
+            std::sort(ups.begin(), ups.end(), std::greater<>());
+            for (const int32_t y : downs) points.push_back({fx(rng), y});
+            for (const int32_t y : ups) points.push_back({fx(rng), y});
+            break;
+        }
+        case 7: {  // dented or anywhere, mostly turning up and down more often: the general fill
+            points = ellipse(corners() + 1, fx(rng), fy(rng), 40 + 300 * unit(rng), 40 + 300 * unit(rng), turn);
+            const size_t dent = rng() % points.size();
+            points[dent] = {(points[dent].x + 16 * w / 2) / 2, (points[dent].y + 16 * h / 2) / 2};
+            if (n % 2) for (CPoint& p : points) p = {fx(rng), fy(rng)};
+            break;
+        }
+        default: {  // edges whose lanes would leave 32 bits where visible: the general fill
+            const int32_t extremes[] = {INT32_MIN, -(1 << 30), 1 << 30, INT32_MAX};
+            const int32_t x = fx(rng), y = fy(rng);
+            switch (n % 3) {
+            case 0:  // a long edge across the rows
+                points = {{x, Pick(extremes, rng)}, {x + 40, y}, {x + 30, Pick(extremes, rng) / 2 + y}};
+                break;
+            case 1:  // a flat edge across the columns
+                points = {{Pick(extremes, rng), y}, {x, y + 2}, {x + 50, y + 90}, {Pick(extremes, rng), y + 60}};
+                break;
+            default:  // corners beyond the lanes' reach of the picture
+                points = {{INT32_MIN, y}, {x, y - 200}, {INT32_MAX, y + 30}, {x, y + 300}};
+            }
+        }
+        }
+        const CColor color = Pick(colors, rng);
+        const BlendMode mode = Pick(modes, rng);
+        const CRect clip = Pick(clips, rng);
+        for (const bool reversed : {false, true}) {
+            if (reversed) std::reverse(points.begin(), points.end());
+            std::vector<CColor> got = before;
+            CView view(got.data(), w, h);
+            view.clip = clip;
+            FillPolygonSmooth(view, points, color, mode);
+            const std::vector<CColor> want = ReducedReference(
+                before, w, h, clip, color, mode, [&](const CView& v) { FillPolygon(v, points, CColor(0xFFFFFFFFu)); });
+            ASSERT_EQ(got, want) << "case " << n << " kind " << kind << " reversed " << reversed;
+            drawn[kind] += got != before;
+        }
+    }
+    for (int k = 0; k < kKinds; ++k) EXPECT_GT(drawn[k], 80) << k;  // most of the 200 draw something
+}
+
 TEST(Smooth, SubPixelRoundsToTheNearestSixteenth)
 {
     const struct {
