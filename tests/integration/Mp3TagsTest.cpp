@@ -224,6 +224,13 @@ std::vector<Case> Cases()
         {"damaged lyrics3v2 before apev1 with a long key",
          Cat({f, badLyrics, Ape1(ApeItem(std::string(300, 'k'), std::string(300, 'v')), 1)}), true},
         // Its size, less the footer's 32 bytes, wraps around in 32 bits.
+        // SDL2_mixer writes the zero after a value up to 4 bytes past its
+        // 257-byte buffer (the key and value ending at byte 257..260): its
+        // items go on as counted, here into the footer and past the end.
+        {"apev1 value ending at byte 257", Cat({f, badLyrics, Ape1(ApeItem("k", std::string(251, 'v')), 3)}), false},
+        {"apev1 value ending at byte 258", Cat({f, badLyrics, Ape1(ApeItem("k", std::string(252, 'v')), 3)}), false},
+        {"apev1 value ending at byte 259", Cat({f, badLyrics, Ape1(ApeItem("k", std::string(253, 'v')), 3)}), false},
+        {"apev1 value ending at byte 260", Cat({f, badLyrics, Ape1(ApeItem("k", std::string(254, 'v')), 3)}), false},
         {"apev1 of size 31", Cat({f, ApeBlock(1000, 31, 0, 0)}), false},
         {"apev1 longer than the file", Cat({Bytes(f.begin(), f.begin() + 40), ApeBlock(1000, 100000, 1, 0)}), true},
         {"lyrics3v2 and id3v1", Cat({f, Lyrics3v2("some words"), Id3v1()}), false},
@@ -246,6 +253,7 @@ std::vector<Case> Cases()
         {"musicmatch unused bytes not zero", Cat({f, MusicMatch(unused)}), true},
         {"musicmatch offsets swapped", Cat({f, MusicMatch(swapped)}), true},
         {"musicmatch footer in a short file", Cat({f, Bytes(musicMatch.end() - 68, musicMatch.end())}), true},
+        {"musicmatch after 2 bytes", Cat({Bytes(f.begin(), f.begin() + 2), musicMatch}), false},
         {"id3v1 then musicmatch", Cat({f, Id3v1(), MusicMatch()}), false},
         {"musicmatch then id3v1", Cat({f, MusicMatch(), Id3v1()}), false},
         {"every tag", Cat({id3, f, MusicMatch(), Ape2(), Lyrics3v2("some words"), Id3v1()}), false},
@@ -254,6 +262,8 @@ std::vector<Case> Cases()
         // told so.
         {"apev2 at the start", Cat({Ape2(), f}), false},
         {"apev2 at the start to the end", Cat({ApeBlock(2000, uint32_t(f.size() + 32), 0, 0), f}), true},
+        {"musicmatch the whole file", musicMatch, true},
+        {"id3v1 the whole file", id3v1, true},
         {"apev2 at the start, lyrics3v1 to the end", Cat({Ape2(), Lyrics3v1(std::string(100, 'w'))}), true},
     };
 }
