@@ -275,7 +275,16 @@ protected:
         dir = MakeTempDir("lumorb-mp3-tags");
         ASSERT_FALSE(dir.empty());
         testing_support::SetEnvironment("SDL_AUDIODRIVER", "disk");
+#ifdef _WIN32
+        // SDL 2.26's disk driver on Windows reads both variables through
+        // one buffer: the capture is a file named as the delay, here in
+        // the fresh folder.
+        home = fs::current_path();
+        fs::current_path(dir);
+        testing_support::SetEnvironment("SDL_DISKAUDIOFILE", "0");
+#else
         testing_support::SetEnvironment("SDL_DISKAUDIOFILE", (dir / "capture.raw").string().c_str());
+#endif
         testing_support::SetEnvironment("SDL_DISKAUDIODELAY", "0");
         std::string error;
         ASSERT_TRUE(audio.Open(error)) << error;
@@ -284,9 +293,11 @@ protected:
     {
         audio.Close();
         std::error_code ignored;
+        if (!home.empty()) fs::current_path(home, ignored);
         fs::remove_all(dir, ignored);
     }
     fs::path dir;
+    fs::path home;  // the folder current before the test, where it changes it
 };
 
 TEST_F(Mp3TagsTest, TheCheckRefusesExactlyWhatSdl2MixerRefusesForTags)
