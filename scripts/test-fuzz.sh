@@ -112,10 +112,11 @@ sound stereo.ogg
 sound mono-low.ogg -c 1 -C -1
 sound stereo.mp3
 sound mono-low.mp3 -c 1 -C 32 -r 22050
-# The MP3 again, ending in the tags SDL2_mixer's MP3 reader walks (and
-# the loader checks first): APEv2 (a header, one item, a footer),
-# Lyrics3v2 and ID3v1.
+# The MP3 again, with the tags SDL2_mixer's MP3 reader walks (and the
+# loader checks first): ID3v2.3 (a title) at its start; APEv2 (a header,
+# one item, a footer), Lyrics3v2 and ID3v1 at its end.
 {
+  printf 'ID3\x03\0\0\0\0\0\x12TIT2\0\0\0\x08\0\0\0A title'
   cat "$work/sounds/stereo.mp3"
   printf 'APETAGEX\xd0\x07\0\0\x35\0\0\0\x01\0\0\0\0\0\0\xa0\0\0\0\0\0\0\0\0'
   printf '\x07\0\0\0\0\0\0\0Title\0A title'

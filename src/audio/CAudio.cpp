@@ -74,11 +74,13 @@ bool mp3TagsChecked = false;
 
 // What must hold of a file's bytes before SDL2_mixer reads them: the
 // headers (CheckSoundFile) and, where its reader leaks on them, an MP3's
-// tags (CheckMp3Tags).
+// tags (CheckMp3Tags), and its ID3v2 text frames, which that reader reads
+// past its buffer when they are long (CheckMp3Id3v2Frames).
 bool CheckForMixer(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
 {
     if (!CheckSoundFile(bytes, use, cause)) return false;
-    return !mp3TagsChecked || !IsMixerMp3(bytes) || CheckMp3Tags(bytes, cause);
+    if (!mp3TagsChecked || !IsMixerMp3(bytes)) return true;
+    return CheckMp3Id3v2Frames(bytes, cause) && CheckMp3Tags(bytes, cause);
 }
 
 bool Undecodable(std::string& error, const char* path)

@@ -109,6 +109,54 @@ bool Id3v2Parsed(View& file)
     return file.Pos() + tagLength <= fileSize;
 }
 
+// Whether SDL2_mixer's parse of an ID3v2.3 or 2.4 tag meets a title,
+// artist, album or copyright frame of more than 1,024 bytes: it reads the
+// first 1,024 into its buffer but decodes the size the frame declares from
+// there, reading past the buffer (a frame that declares 2 GB ends the
+// program). The frames are walked as it walks them, up to the tag's end.
+bool Id3v2TextOverrun(View& file)
+{
+    const int64_t fileSize = file.length;
+    std::array<uint8_t, 14> head{};
+    file.Seek(0, View::kSet);
+    if (file.Read(head.data(), 10) < 10) return false;
+    const uint8_t major = head[3], flags = head[5];
+    const int64_t tagLength = Synchsafe(&head[6]);
+    if (major != 3 && major != 4) return false;  // ID3v2.2's frames are decoded as read
+    int64_t total = 10 + tagLength + ((flags & 0x10) != 0 ? 10 : 0);
+    if ((flags & 0x40) != 0) {
+        file.Read(&head[10], 4);
+        file.Seek(-4, View::kCur);
+        const int64_t extended = Synchsafe(&head[10]);
+        if (extended != 0) {
+            total += extended + 4;
+            file.Seek(extended + 4, View::kCur);
+        }
+    }
+    if (file.Pos() + tagLength > fileSize) return false;
+    // Each frame moves the position on by 10 bytes or more, or stops the
+    // walk at the end.
+    while (file.Pos() < total) {
+        const int64_t frame = file.Pos();
+        std::array<uint8_t, 10> header{};
+        if (file.Read(header.data(), 10) < 10 || Le32(header.data()) == 0) return false;
+        const uint32_t size = major == 4 ? uint32_t(Synchsafe(&header[4]))
+                                         : uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 |
+                                               uint32_t(header[6]) << 8 | uint32_t(header[7]);
+        const bool text = std::memcmp(header.data(), "TIT2", 4) == 0 || std::memcmp(header.data(), "TPE1", 4) == 0 ||
+                          std::memcmp(header.data(), "TALB", 4) == 0 || std::memcmp(header.data(), "TCOP", 4) == 0;
+        if (text && size > 1024) return true;
+        if (size < 1024) {
+            std::array<uint8_t, 1024> body{};
+            file.Read(body.data(), size);
+        } else {
+            // As there: from the frame's start, its header not counted.
+            file.Seek(frame + int64_t(size), View::kSet);
+        }
+    }
+    return false;
+}
+
 bool IsApe(const uint8_t* p, size_t n)
 {
     if (n < 32 || std::memcmp(p, "APETAGEX", 8) != 0) return false;
@@ -395,6 +443,17 @@ bool CheckMp3Tags(const std::vector<uint8_t>& bytes, std::string& cause)
         break;
     }
     if (file.length <= 0) return Refuse(cause, "the MP3 file holds nothing but tags");
+    return true;
+}
+
+bool CheckMp3Id3v2Frames(const std::vector<uint8_t>& bytes, std::string& cause)
+{
+    View file(bytes.data(), bytes.size());
+    std::array<uint8_t, 128> buffer{};
+    const size_t got = file.Read(buffer.data(), buffer.size());
+    // The ID3v2 tag is parsed only when it leaves something after it.
+    if (!IsId3v2(buffer.data(), got) || Id3v2Length(buffer.data(), got) >= file.length) return true;
+    if (Id3v2TextOverrun(file)) return Refuse(cause, "the MP3's ID3v2 tag has a text frame of more than 1,024 bytes");
     return true;
 }
 

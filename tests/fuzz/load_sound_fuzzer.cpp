@@ -125,11 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(musicError.rfind(prefix, 0) == 0, "the music's error names the file");
         Check(musicError.find('\n') == std::string::npos, "the music's error is one line");
     }
-    // MP3 tags: the loader refuses exactly the files that SDL2_mixer's
-    // reader refuses (and leaks on) for their tags, itself.
-    if (setup.mp3TagsChecked && IsMixerMp3(std::vector<uint8_t>(data, data + size))) {
-        const bool checkRefused = soundError.find("damaged sound file: the MP3") != std::string::npos;
-        Check(checkRefused == MixerRefusesTags(data, size), "the MP3 tag check and SDL2_mixer disagree");
+    // MP3 tags: the tag check refuses exactly the files that SDL2_mixer's
+    // reader refuses (and leaks on) for their tags, and the loader refuses
+    // them itself. (SDL2_mixer is not asked about a file with a long
+    // ID3v2 text frame, which it reads past its buffer.)
+    const std::vector<uint8_t> bytes(data, data + size);
+    std::string cause;
+    if (setup.mp3TagsChecked && IsMixerMp3(bytes) && CheckMp3Id3v2Frames(bytes, cause)) {
+        const bool tagsRefused = !CheckMp3Tags(bytes, cause);
+        Check(tagsRefused == MixerRefusesTags(data, size), "the MP3 tag check and SDL2_mixer disagree");
+        Check(!tagsRefused || (!soundLoaded && !musicLoaded), "the loader let through MP3 tags the check refuses");
         Check(musicError.find("(bad tags") == std::string::npos, "SDL2_mixer refused MP3 tags the check let through");
     }
 

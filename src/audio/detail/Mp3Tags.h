@@ -25,6 +25,14 @@ bool IsMixerMp3(const std::vector<uint8_t>& bytes);
 // true otherwise, the bytes unchanged. Any bytes; MP3 or not.
 bool CheckMp3Tags(const std::vector<uint8_t>& bytes, std::string& cause);
 
+// The same reader, parsing an ID3v2.3 or 2.4 tag for its texts, reads a
+// title, artist, album or copyright frame of more than 1,024 bytes past
+// its buffer, as far as the frame's declared size (a crash for a large
+// one). Returns false, with cause set, for an ID3v2 tag that it parses
+// (as CheckMp3Tags walks it) and holds such a frame, among the frames it
+// walks (their declared sizes, from the tag's start up to its end).
+bool CheckMp3Id3v2Frames(const std::vector<uint8_t>& bytes, std::string& cause);
+
 // Whether the open SDL2_mixer is 2.6.2 and reads MP3 through mpg123, the
 // reader whose walk CheckMp3Tags makes: it loads a 12-byte MP3 whose ID3v2
 // tag fills it, which that reader refuses before it reads any tag (so
