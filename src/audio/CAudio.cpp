@@ -73,14 +73,16 @@ void SDLCALL MixGenerated(void*, Uint8* stream, int len)
 bool mp3TagsChecked = false;
 
 // What must hold of a file's bytes before SDL2_mixer reads them: the
-// headers (CheckSoundFile) and, where its reader leaks on them, an MP3's
-// tags (CheckMp3Tags), and its ID3v2 text frames, which that reader reads
-// past its buffer when they are long (CheckMp3Id3v2Frames).
+// headers (CheckSoundFile) and, where its MP3 reader is the one that leaks
+// on bad tags, an MP3's tags (CheckMp3Tags), checked on the bytes it gets:
+// their ID3v2 text frames renamed first, which it reads past its buffers
+// (QuietId3v2Texts).
 bool CheckForMixer(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
 {
     if (!CheckSoundFile(bytes, use, cause)) return false;
     if (!mp3TagsChecked || !IsMixerMp3(bytes)) return true;
-    return CheckMp3Id3v2Frames(bytes, cause) && CheckMp3Tags(bytes, cause);
+    QuietId3v2Texts(bytes);
+    return CheckMp3Tags(bytes, cause);
 }
 
 bool Undecodable(std::string& error, const char* path)

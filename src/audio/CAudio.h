@@ -97,10 +97,10 @@ public:
     // (Debian 12's), an MP3's tags (ID3v2 at its start; MusicMatch, ID3v1,
     // Lyrics3 and APE at its end) are walked as that reader walks them,
     // and a file it would refuse for them (it leaks then) is a "damaged
-    // sound file" whose cause names the tag; so is one whose ID3v2.3 or
-    // 2.4 tag has a title, artist, album or copyright frame of more than
-    // 1,024 bytes (that reader reads it past its buffer). Other formats go
-    // to their decoders as they are.
+    // sound file" whose cause names the tag. Its ID3v2 title, artist,
+    // album and copyright frames are renamed unread before (that reader
+    // reads them past its buffers; a title declaring 2 GB ended the
+    // program). Other formats go to their decoders as they are.
     bool Load(const char* path, std::string& error);
 
     bool Loaded() const;

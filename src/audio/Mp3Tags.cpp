@@ -109,22 +109,22 @@ bool Id3v2Parsed(View& file)
     return file.Pos() + tagLength <= fileSize;
 }
 
-// Whether SDL2_mixer's parse of an ID3v2.3 or 2.4 tag meets a title,
-// artist, album or copyright frame of more than 1,024 bytes: it reads the
-// first 1,024 into its buffer but decodes the size the frame declares from
-// there, reading past the buffer (a frame that declares 2 GB ends the
-// program). The frames are walked as it walks them, up to the tag's end.
-bool Id3v2TextOverrun(View& file)
+// Renames the title, artist, album and copyright frames among the frames
+// SDL2_mixer's parse of the ID3v2 tag walks (its first letter made 'X':
+// a frame nobody knows, which mpg123 skips as well), so that it decodes
+// none. The walk: from the tag's start (after an extended header) up to
+// its end, each frame's declared size, as it reads them.
+void RenameId3v2Texts(View& file, std::vector<uint8_t>& bytes)
 {
     const int64_t fileSize = file.length;
     std::array<uint8_t, 14> head{};
     file.Seek(0, View::kSet);
-    if (file.Read(head.data(), 10) < 10) return false;
+    if (file.Read(head.data(), 10) < 10) return;
     const uint8_t major = head[3], flags = head[5];
     const int64_t tagLength = Synchsafe(&head[6]);
-    if (major != 3 && major != 4) return false;  // ID3v2.2's frames are decoded as read
+    if (major < 2 || major > 4) return;
     int64_t total = 10 + tagLength + ((flags & 0x10) != 0 ? 10 : 0);
-    if ((flags & 0x40) != 0) {
+    if (major > 2 && (flags & 0x40) != 0) {
         file.Read(&head[10], 4);
         file.Seek(-4, View::kCur);
         const int64_t extended = Synchsafe(&head[10]);
@@ -133,28 +133,37 @@ bool Id3v2TextOverrun(View& file)
             file.Seek(extended + 4, View::kCur);
         }
     }
-    if (file.Pos() + tagLength > fileSize) return false;
-    // Each frame moves the position on by 10 bytes or more, or stops the
-    // walk at the end.
+    if (file.Pos() + tagLength > fileSize) return;
+    // ID3v2.2 frames have a 3-letter id and a 24-bit size; 2.3 a 4-letter
+    // id, a 32-bit size and 2 bytes of flags; 2.4 the size synchsafe. Each
+    // frame moves the position on by its header or more, or stops the walk
+    // at the end.
+    const size_t idSize = major == 2 ? 3 : 4, headerSize = major == 2 ? 6 : 10;
+    static constexpr const char* kTexts[2][4] = {{"TT2", "TP1", "TAL", "TCR"}, {"TIT2", "TPE1", "TALB", "TCOP"}};
+    std::array<uint8_t, 1024> body{};
     while (file.Pos() < total) {
         const int64_t frame = file.Pos();
         std::array<uint8_t, 10> header{};
-        if (file.Read(header.data(), 10) < 10 || Le32(header.data()) == 0) return false;
-        const uint32_t size = major == 4 ? uint32_t(Synchsafe(&header[4]))
-                                         : uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 |
-                                               uint32_t(header[6]) << 8 | uint32_t(header[7]);
-        const bool text = std::memcmp(header.data(), "TIT2", 4) == 0 || std::memcmp(header.data(), "TPE1", 4) == 0 ||
-                          std::memcmp(header.data(), "TALB", 4) == 0 || std::memcmp(header.data(), "TCOP", 4) == 0;
-        if (text && size > 1024) return true;
+        if (file.Read(header.data(), headerSize) < headerSize) return;
+        if (std::all_of(header.begin(), header.begin() + std::ptrdiff_t(idSize), [](uint8_t c) { return c == 0; }))
+            return;
+        uint32_t size = 0;
+        if (major == 2)
+            size = uint32_t(header[3]) << 16 | uint32_t(header[4]) << 8 | uint32_t(header[5]);
+        else if (major == 3)
+            size = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7];
+        else
+            size = uint32_t(Synchsafe(&header[4]));
+        for (const char* id : kTexts[major == 2 ? 0 : 1])
+            if (std::memcmp(header.data(), id, idSize) == 0) bytes[size_t(frame)] = 'X';
         if (size < 1024) {
-            std::array<uint8_t, 1024> body{};
             file.Read(body.data(), size);
         } else {
             // As there: from the frame's start, its header not counted.
+            file.Read(body.data(), 1024);
             file.Seek(frame + int64_t(size), View::kSet);
         }
     }
-    return false;
 }
 
 bool IsApe(const uint8_t* p, size_t n)
@@ -446,15 +455,13 @@ bool CheckMp3Tags(const std::vector<uint8_t>& bytes, std::string& cause)
     return true;
 }
 
-bool CheckMp3Id3v2Frames(const std::vector<uint8_t>& bytes, std::string& cause)
+void QuietId3v2Texts(std::vector<uint8_t>& bytes)
 {
     View file(bytes.data(), bytes.size());
     std::array<uint8_t, 128> buffer{};
     const size_t got = file.Read(buffer.data(), buffer.size());
     // The ID3v2 tag is parsed only when it leaves something after it.
-    if (!IsId3v2(buffer.data(), got) || Id3v2Length(buffer.data(), got) >= file.length) return true;
-    if (Id3v2TextOverrun(file)) return Refuse(cause, "the MP3's ID3v2 tag has a text frame of more than 1,024 bytes");
-    return true;
+    if (IsId3v2(buffer.data(), got) && Id3v2Length(buffer.data(), got) < file.length) RenameId3v2Texts(file, bytes);
 }
 
 bool MixerReadsMp3ThroughMpg123()

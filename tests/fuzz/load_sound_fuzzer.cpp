@@ -127,13 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // MP3 tags: the tag check refuses exactly the files that SDL2_mixer's
     // reader refuses (and leaks on) for their tags, and the loader refuses
-    // them itself. (SDL2_mixer is not asked about a file with a long
-    // ID3v2 text frame, which it reads past its buffer.)
-    const std::vector<uint8_t> bytes(data, data + size);
-    std::string cause;
-    if (setup.mp3TagsChecked && IsMixerMp3(bytes) && CheckMp3Id3v2Frames(bytes, cause)) {
+    // them itself. SDL2_mixer is asked about the bytes the loader gives it,
+    // their ID3v2 text frames renamed.
+    std::vector<uint8_t> bytes(data, data + size);
+    if (setup.mp3TagsChecked && IsMixerMp3(bytes)) {
+        QuietId3v2Texts(bytes);
+        std::string cause;
         const bool tagsRefused = !CheckMp3Tags(bytes, cause);
-        Check(tagsRefused == MixerRefusesTags(data, size), "the MP3 tag check and SDL2_mixer disagree");
+        Check(tagsRefused == MixerRefusesTags(bytes.data(), bytes.size()), "the MP3 tag check and SDL2_mixer disagree");
         Check(!tagsRefused || (!soundLoaded && !musicLoaded), "the loader let through MP3 tags the check refuses");
         Check(musicError.find("(bad tags") == std::string::npos, "SDL2_mixer refused MP3 tags the check let through");
     }

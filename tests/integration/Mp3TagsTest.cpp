@@ -387,72 +387,76 @@ TEST_F(Mp3TagsTest, TheLoaderRefusesDamagedTagsWithoutALeak)
     EXPECT_GT(refused, 10);
 }
 
-// A text frame of ID3v2.3 (4: its size synchsafe) declaring size bytes,
-// body bytes of it present, in a tag of its own size.
-Bytes TextFrameTag(uint8_t major, const char* key, uint32_t size, size_t body)
+// A frame of ID3v2.3 (4: its size synchsafe) declaring size bytes, body
+// bytes of it present (an encoding byte, then text), in a tag of its own
+// size.
+Bytes FrameTag(uint8_t major, const char* key, uint32_t size, const Bytes& body)
 {
     const Bytes declared = major == 4 ? Synchsafe(size) : Be32(size);
-    const Bytes frame = Cat({Text(key), declared, {0, 0}, {0}, Bytes(body - 1, 'a')});
+    const Bytes frame = Cat({Text(key), declared, {0, 0}, body});
     return Id3v2(major, 0, uint32_t(frame.size()), frame);
 }
+Bytes Latin1(size_t count) { return Cat({{0}, Bytes(count - 1, 'a')}); }
 
-// SDL2_mixer reads a long title, artist, album or copyright frame past its
-// 1,024-byte buffer, as far as the size the frame declares (2 GB ends the
-// program): the loader refuses those, and the frames it reads within its
-// buffer, or skips, load as before.
-TEST_F(Mp3TagsTest, LongTextFramesAreRefusedBeforeSdl2MixerReadsPastItsBuffer)
+// SDL2_mixer decodes ID3v2 title, artist, album and copyright frames past
+// its buffers: a frame of more than 1,024 bytes as far as its declared
+// size (2 GB ends the program), and a UTF-16 text that SDL2's converter
+// leaves without its ending zero (read past on the heap: the sanitizer
+// build reports it). The loader renames those frames among the ones it
+// walks, and the files load; other frames stay as they are.
+TEST_F(Mp3TagsTest, Id3v2TextFramesAreRenamedUnread)
 {
     if (!MixerReadsMp3ThroughMpg123()) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123";
     const Bytes f = Frames(6);
-    const Bytes huge = Cat({TextFrameTag(3, "TIT2", 0x7F000000u, 1100), f});
+    const Bytes huge = Cat({FrameTag(3, "TIT2", 0x7F000000u, Latin1(1100)), f});
+    // 7 bytes of UTF-16 without a byte order mark, an odd count.
+    const Bytes utf16 = Cat({FrameTag(3, "TIT2", 8, {2, 2, 2, 2, 2, 2, 2, 2}), f});
+    const Bytes second = FrameTag(3, "TALB", 6, Latin1(6));
     struct Frame {
         const char* name;
         Bytes bytes;
-        bool refused;
+        std::vector<size_t> renamed;  // the frames' offsets
+        bool loads = true;
     };
     const Frame cases[] = {
-        {"title of 2 GB", huge, true},
-        {"artist of 1,025 bytes", Cat({TextFrameTag(3, "TPE1", 1025, 1025), f}), true},
-        {"album of 1,024 bytes", Cat({TextFrameTag(3, "TALB", 1024, 1024), f}), false},
-        {"copyright of 2 GB in ID3v2.4", Cat({TextFrameTag(4, "TCOP", 0x0FFFFFFFu, 1100), f}), true},
-        // 1,000 synchsafe, 1,896 read plainly.
-        {"copyright of 1,000 bytes in ID3v2.4", Cat({TextFrameTag(4, "TCOP", 1000, 1000), f}), false},
-        {"picture of 2 GB", Cat({TextFrameTag(3, "APIC", 0x7F000000u, 1100), f}), false},
-        // ID3v2.2's frames are decoded as far as they were read.
+        {"title of 2 GB", huge, {10}},
+        {"title in UTF-16 of an odd length", utf16, {10}},
+        {"artist of 1,025 bytes", Cat({FrameTag(3, "TPE1", 1025, Latin1(1025)), f}), {10}},
+        {"copyright in ID3v2.4", Cat({FrameTag(4, "TCOP", 0x0FFFFFFFu, Latin1(1100)), f}), {10}},
+        {"two frames",
+         Cat({Id3v2(3, 0, 32, Cat({Text("TPE1"), Be32(6), {0, 0}, Latin1(6), Bytes(second.begin() + 10, second.end())})),
+              f}),
+         {10, 26}},
         {"ID3v2.2 title of 16 MB", Cat({Id3v2(2, 0, 1106, Cat({Text("TT2"), {0xFF, 0xFF, 0xFF}, Bytes(1100, 'a')})), f}),
-         false},
+         {10}},
+        {"picture of 2 GB", Cat({FrameTag(3, "APIC", 0x7F000000u, Latin1(1100)), f}), {}},
         // Past the tag's end, it is not read as a frame.
-        {"title of 2 GB after the tag", Cat({Id3v2(3, 0, 0, {}), TextFrameTag(3, "TIT2", 0x7F000000u, 20), f}), false},
+        {"title after the tag", Cat({Id3v2(3, 0, 0, {}), FrameTag(3, "TIT2", 0x7F000000u, Latin1(20)), f}), {}},
+        // The tag is not parsed when nothing follows it.
+        {"title in a tag to the end", FrameTag(3, "TIT2", 30, Latin1(30)), {}, false},
     };
     const fs::path good = dir / "good.mp3";
     std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
     for (const Frame& test : cases) {
         SCOPED_TRACE(test.name);
-        std::string cause;
-        EXPECT_EQ(!CheckMp3Id3v2Frames(test.bytes, cause), test.refused) << cause;
-        EXPECT_TRUE(CheckMp3Tags(test.bytes, cause)) << cause;
+        Bytes quiet = test.bytes;
+        QuietId3v2Texts(quiet);
+        Bytes expected = test.bytes;
+        for (size_t at : test.renamed) expected[at] = 'X';
+        EXPECT_EQ(quiet, expected);
         const std::string path = (dir / "frame.mp3").string();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(test.bytes.data()), std::streamsize(test.bytes.size()));
         CSound sound;
         CMusic music;
-        std::string error, soundError, musicError;
-        ASSERT_TRUE(sound.Load(good.string().c_str(), error)) << error;
-        ASSERT_TRUE(music.Load(good.string().c_str(), error)) << error;
+        std::string soundError, musicError;
         const bool soundLoaded = sound.Load(path.c_str(), soundError);
         const bool musicLoaded = music.Load(path.c_str(), musicError);
-        if (test.refused) {
-            EXPECT_FALSE(soundLoaded);
-            EXPECT_FALSE(musicLoaded);
-            EXPECT_EQ(soundError, path + ": damaged sound file: the MP3's ID3v2 tag has a text frame of more than 1,024 bytes");
-            EXPECT_EQ(musicError, soundError);
-        } else {
-            EXPECT_EQ(soundError.find("damaged sound file"), std::string::npos) << soundError;
-            EXPECT_EQ(musicError.find("damaged sound file"), std::string::npos) << musicError;
-        }
+        EXPECT_EQ(soundLoaded, test.loads) << soundError;
+        EXPECT_EQ(musicLoaded, test.loads) << musicError;
     }
 #ifndef _WIN32
-    // What SDL2_mixer does with the first one.
+    // What SDL2_mixer does with the first one as it is.
     const testing_support::ChildResult child = testing_support::RunInChild([&](int) {
         SDL_RWops* rw = SDL_RWFromConstMem(huge.data(), int(huge.size()));
         Mix_FreeMusic(Mix_LoadMUSType_RW(rw, MUS_MP3, 1));

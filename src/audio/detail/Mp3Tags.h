@@ -25,13 +25,16 @@ bool IsMixerMp3(const std::vector<uint8_t>& bytes);
 // true otherwise, the bytes unchanged. Any bytes; MP3 or not.
 bool CheckMp3Tags(const std::vector<uint8_t>& bytes, std::string& cause);
 
-// The same reader, parsing an ID3v2.3 or 2.4 tag for its texts, reads a
-// title, artist, album or copyright frame of more than 1,024 bytes past
-// its buffer, as far as the frame's declared size (a crash for a large
-// one). Returns false, with cause set, for an ID3v2 tag that it parses
-// (as CheckMp3Tags walks it) and holds such a frame, among the frames it
-// walks (their declared sizes, from the tag's start up to its end).
-bool CheckMp3Id3v2Frames(const std::vector<uint8_t>& bytes, std::string& cause);
+// The same reader parses an ID3v2 tag for its title, artist, album and
+// copyright frames, and decodes them past its buffers: a frame of more
+// than 1,024 bytes as far as its declared size (an MP3 whose title
+// declares 2 GB ends the program), and a UTF-16 text through SDL2's
+// SDL_iconv_string, which can leave it without its ending zero (then read
+// past on the heap). The program reads no tags: QuietId3v2Texts renames
+// those frames (their id's first letter made 'X') among the frames that
+// parse walks, so that it decodes none; mpg123 skips them too. The rest of
+// the bytes stays as it was.
+void QuietId3v2Texts(std::vector<uint8_t>& bytes);
 
 // Whether the open SDL2_mixer is 2.6.2 and reads MP3 through mpg123, the
 // reader whose walk CheckMp3Tags makes: it loads a 12-byte MP3 whose ID3v2
