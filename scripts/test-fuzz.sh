@@ -8,10 +8,11 @@
 # the other formats from the real test images of Debian's source packages
 # that the image file tests use (tests/image/image_references.sh); the
 # sounds from short WAV, AIFF, FLAC, OGG Vorbis and MP3 files of many
-# encodings, made here with sox. The mutations are seeded (FUZZ_SEED, 1
-# unless set). Fails on any crash, leak, hang (a load or a mix stalled
-# past -timeout) or undefined behaviour; the input that caused it is kept
-# in build-fuzz/ as crash-*, leak-* or timeout-*.
+# encodings, made here with sox, and an MP3 with tags at its end. The
+# mutations are seeded (FUZZ_SEED, 1 unless set). Fails on any crash,
+# leak, hang (a load or a mix stalled past -timeout) or undefined
+# behaviour; the input that caused it is kept in build-fuzz/ as crash-*,
+# leak-* or timeout-*.
 # Usage: scripts/test-fuzz.sh [SECONDS [SOUND-SECONDS [FORMAT-SECONDS]]]
 #   (default 60, 45 and 30)
 set -euo pipefail
@@ -111,6 +112,18 @@ sound stereo.ogg
 sound mono-low.ogg -c 1 -C -1
 sound stereo.mp3
 sound mono-low.mp3 -c 1 -C 32 -r 22050
+# The MP3 again, with the tags SDL2_mixer's MP3 reader walks (and the
+# loader checks first): ID3v2.3 (a title) at its start; APEv2 (a header,
+# one item, a footer), Lyrics3v2 and ID3v1 at its end.
+{
+  printf 'ID3\x03\0\0\0\0\0\x12TIT2\0\0\0\x08\0\0\0A title'
+  cat "$work/sounds/stereo.mp3"
+  printf 'APETAGEX\xd0\x07\0\0\x35\0\0\0\x01\0\0\0\0\0\0\xa0\0\0\0\0\0\0\0\0'
+  printf '\x07\0\0\0\0\0\0\0Title\0A title'
+  printf 'APETAGEX\xd0\x07\0\0\x35\0\0\0\x01\0\0\0\0\0\0\x80\0\0\0\0\0\0\0\0'
+  printf 'LYRICSBEGINsome words000021LYRICS200'
+  printf 'TAG%-125s' 'A title'
+} >"$work/sounds/tags.mp3"
 # A load or a mix of these tiny files takes milliseconds: seconds mean a
 # stall.
 fuzz load_sound_fuzzer "the sound and music loaders" "$sound_seconds" 10 "$work/sounds"

@@ -1,5 +1,6 @@
 #include "audio/CAudio.h"
 
+#include "audio/detail/Mp3Tags.h"
 #include "audio/detail/SoundCheck.h"
 #include "draw/detail/Files.h"
 
@@ -67,6 +68,23 @@ void SDLCALL MixGenerated(void*, Uint8* stream, int len)
     }
 }
 
+// Whether MP3 tags are checked before SDL2_mixer reads them: where its
+// reader leaks on the tags it refuses (mpg123 in 2.6.2), found at Open.
+bool mp3TagsChecked = false;
+
+// What must hold of a file's bytes before SDL2_mixer reads them: the
+// headers (CheckSoundFile) and, where its MP3 reader is the one that leaks
+// on bad tags, an MP3's tags (CheckMp3Tags), checked on the bytes it gets:
+// their ID3v2 text frames renamed first, which it reads past its buffers
+// (QuietId3v2Texts).
+bool CheckForMixer(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
+{
+    if (!CheckSoundFile(bytes, use, cause)) return false;
+    if (!mp3TagsChecked || !IsMixerMp3(bytes)) return true;
+    QuietId3v2Texts(bytes);
+    return CheckMp3Tags(bytes, cause);
+}
+
 bool Undecodable(std::string& error, const char* path)
 {
     return Fail(error, path, std::string("not a sound SDL2_mixer can decode: ") + Mix_GetError());
@@ -97,7 +115,7 @@ bool CSound::Load(const char* path, std::string& error)
     auto loaded = std::make_unique<Impl>();
     if (audio.IsOpen()) {
         std::string cause;
-        if (!CheckSoundFile(bytes, SoundUse::Sound, cause)) return Fail(error, path, cause);
+        if (!CheckForMixer(bytes, SoundUse::Sound, cause)) return Fail(error, path, cause);
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         if (rw == nullptr) return Fail(error, path, SDL_GetError());
         // SDL2 reads a WAV file cut short up to the cut unless told not to.
@@ -153,7 +171,7 @@ bool CMusic::Load(const char* path, std::string& error)
     if (!ReadWholeFile(path, "a sound file", kAudioMaxFileBytes, loaded->bytes, error)) return false;
     if (audio.IsOpen()) {
         std::string cause;
-        if (!CheckSoundFile(loaded->bytes, SoundUse::Music, cause)) return Fail(error, path, cause);
+        if (!CheckForMixer(loaded->bytes, SoundUse::Music, cause)) return Fail(error, path, cause);
         SDL_RWops* rw = SDL_RWFromConstMem(loaded->bytes.data(), int(loaded->bytes.size()));
         if (rw == nullptr) return Fail(error, path, SDL_GetError());
         loaded->music = Mix_LoadMUS_RW(rw, 1);
@@ -224,6 +242,7 @@ bool CAudio::Open(std::string& error, const CAudioOptions& options)
     generatorMaster = masterVolume;
     Unlock();
     Mix_SetPostMix(MixGenerated, nullptr);
+    mp3TagsChecked = MixerReadsMp3ThroughMpg123();
     return true;
 }
 
@@ -238,6 +257,7 @@ void CAudio::Close()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open = false;
     paused = false;
+    mp3TagsChecked = false;
     device = 0;
     rate = channels = voices = bufferFrames = 0;
     playedMusic = nullptr;

@@ -93,7 +93,14 @@ public:
     // when a FLAC frame is damaged (its CRC) or not in the STREAMINFO's
     // format (channels, bits, rate, at most its largest block). A FLAC file
     // may end with an ID3v1 tag. Metadata chunks (titles, authors, tags)
-    // are not read. Other formats go to their decoders as they are.
+    // are not read. Where SDL2_mixer is 2.6.2 reading MP3 through mpg123
+    // (Debian 12's), an MP3's tags (ID3v2 at its start; MusicMatch, ID3v1,
+    // Lyrics3 and APE at its end) are walked as that reader walks them,
+    // and a file it would refuse for them (it leaks then) is a "damaged
+    // sound file" whose cause names the tag. Its ID3v2 title, artist,
+    // album and copyright frames are renamed unread before (that reader
+    // reads them past its buffers; a title declaring 2 GB ended the
+    // program). Other formats go to their decoders as they are.
     bool Load(const char* path, std::string& error);
 
     bool Loaded() const;

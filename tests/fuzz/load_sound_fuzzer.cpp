@@ -4,21 +4,25 @@
 // voice, the music once through, for at most 8 buffers of the mix.
 // Checks what a caller is promised: on failure one line naming the file
 // and the sound or music held before untouched; music refuses what a sound
-// refuses from the file's start (the headers). A crash, leak or undefined
+// refuses from the file's start (the headers), and an MP3 for its tags
+// exactly when SDL2_mixer's own reader would. A crash, leak or undefined
 // behaviour aborts, and a mix that stalls (the audio lock held) runs into
 // libFuzzer's -timeout.
 
 #include "audio/CAudio.h"
+#include "audio/detail/Mp3Tags.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <sanitizer/lsan_interface.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -38,20 +42,20 @@ bool WriteFile(const std::string& path, const void* data, size_t size)
     return std::fclose(file) == 0 && written;
 }
 
-// Whether SDL2_mixer refuses the file for its MP3 tags. Its MP3 reader
-// (2.6.2) then frees the music without the tag texts it had read, a leak
-// of theirs that this program cannot mend: such files are loaded with the
-// leak checker off. Found with the checker off too, so that this probe
-// leaks nothing it reports.
-bool RefusedForMp3Tags(const char* path)
+// Whether SDL2_mixer itself refuses bytes for their MP3 tags, asked with
+// the leak checker off: it leaks the tag texts then (the reason the
+// loader checks them first). Only this reference call is exempt; the
+// loader's own loads are always leak-checked.
+bool MixerRefusesTags(const uint8_t* data, size_t size)
 {
     __lsan::ScopedDisabler off;
-    CSound sound;
-    CMusic music;
-    std::string soundError, musicError;
-    const bool soundRefused = !sound.Load(path, soundError), musicRefused = !music.Load(path, musicError);
-    return (soundRefused && soundError.find("(bad tags.)") != std::string::npos) ||
-           (musicRefused && musicError.find("(bad tags.)") != std::string::npos);
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (rw == nullptr) return false;
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_MP3, 0);
+    const bool refused = music == nullptr && std::strstr(Mix_GetError(), "(bad tags") != nullptr;
+    Mix_FreeMusic(music);
+    SDL_RWclose(rw);
+    return refused;
 }
 
 // The buffers mixed so far, counted by a generator.
@@ -61,6 +65,7 @@ struct Setup {
     std::string file, good;
     CSound sound;  // a good sound and music, loaded before each input
     CMusic music;
+    bool mp3TagsChecked = false;
     Setup()
     {
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -69,6 +74,7 @@ struct Setup {
         std::string error;
         Check(audio.Open(error), "the audio device opens");
         audio.SetGenerator([](int16_t*, int32_t) { ++buffers; });
+        mp3TagsChecked = MixerReadsMp3ThroughMpg123();
         const std::string dir = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp");
         file = dir + "/load_sound_fuzzer-" + std::to_string(getpid()) + ".bin";
         good = dir + "/load_sound_fuzzer-" + std::to_string(getpid()) + ".wav";
@@ -99,11 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string soundError, musicError;
     Check(setup.sound.Load(setup.good.c_str(), soundError) && setup.music.Load(setup.good.c_str(), musicError),
           "the good file loads");
-    std::optional<__lsan::ScopedDisabler> off;
-    if (RefusedForMp3Tags(path)) off.emplace();
     const bool soundLoaded = setup.sound.Load(path, soundError);
     const bool musicLoaded = setup.music.Load(path, musicError);
-    off.reset();
     std::remove(path);
     if (!soundLoaded) {
         Check(soundError.rfind(prefix, 0) == 0, "the sound's error names the file");
@@ -121,6 +124,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!musicLoaded) {
         Check(musicError.rfind(prefix, 0) == 0, "the music's error names the file");
         Check(musicError.find('\n') == std::string::npos, "the music's error is one line");
+    }
+    // MP3 tags: the tag check refuses exactly the files that SDL2_mixer's
+    // reader refuses (and leaks on) for their tags, and the loader refuses
+    // them itself. SDL2_mixer is asked about the bytes the loader gives it,
+    // their ID3v2 text frames renamed.
+    std::vector<uint8_t> bytes(data, data + size);
+    if (setup.mp3TagsChecked && IsMixerMp3(bytes)) {
+        QuietId3v2Texts(bytes);
+        std::string cause;
+        const bool tagsRefused = !CheckMp3Tags(bytes, cause);
+        Check(tagsRefused == MixerRefusesTags(bytes.data(), bytes.size()), "the MP3 tag check and SDL2_mixer disagree");
+        Check(!tagsRefused || (!soundLoaded && !musicLoaded), "the loader let through MP3 tags the check refuses");
+        Check(musicError.find("(bad tags") == std::string::npos, "SDL2_mixer refused MP3 tags the check let through");
     }
 
     // Plays them for up to 8 buffers (the disk driver mixes one in well

@@ -8,7 +8,7 @@
 // the headers of WAV, AIFF (8SVX too) and FLAC files are read here first,
 // the way the decoders read them, and files they would be harmed by are
 // refused. Other formats (OGG Vorbis, MP3, Opus, MOD...) go to their
-// libraries as they are.
+// libraries as they are (an MP3's tags are checked apart: Mp3Tags.h).
 
 #include <cstdint>
 #include <string>
