@@ -233,6 +233,32 @@ public:
         CountBand(L, R, first, last, put);
     }
 
+    // Pixel row y's run of lanes L and R as PutBand takes it (minL the
+    // least of L, maxR the greatest of R), where its pixels lie within
+    // two blocks of 8 and the row holds as many: counted as one piece of
+    // whole blocks and put at once; else false, nothing drawn. (PutBand
+    // puts a run narrower than two sides' blocks as two pieces and a
+    // span.) Each lane
+    // has L <= R, so of a pixel it covers what [L, inf) and (-inf, R) do
+    // less the whole pixel: a block's counts are its left and its right
+    // sides' (SideBlock, each as if the run went on beyond it) less 256.
+    // The blocks' pixels outside the run count 0, left as they are.
+    bool PutNarrow(int64_t y, const CLanes& L, const CLanes& R, int32_t minL, int32_t maxR) const
+    {
+        if (maxR <= minL) return true;
+        const int64_t first = minL >> 4, last = (maxR - 1) >> 4, row = x1_ - x0_ + 1;
+        const int64_t width = last - first < 8 ? 8 : 16;
+        if (last - first >= 16 || row < width) return false;
+        const int64_t start = std::min(first, row - width);
+        CLanes16 l = __builtin_convertvector(L, CLanes16) - LUMORB_SPLAT16(int16_t(16 * start));
+        CLanes16 r = __builtin_convertvector(R, CLanes16) - LUMORB_SPLAT16(int16_t(16 * start));
+        alignas(16) int16_t counts[16];
+        for (int32_t k = 0; k < int32_t(width); k += 8, l -= kBlock, r -= kBlock)
+            Store(counts + k, SideBlock<true>(l) + SideBlock<false>(r) - kFull8);
+        PutPieces(view_.pixels + y * view_.width + x0_ + start, 0, counts, int32_t(width), 1);
+        return true;
+    }
+
     const CRect& Fine() const { return fine_; }
 
     // Alpha mode: pixels x .. x + count - 1 of row y put with the alphas
