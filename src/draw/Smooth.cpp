@@ -105,9 +105,11 @@ bool CFineRows::Band(int64_t y, std::vector<CActiveEdge>& active, std::span<cons
         apart = reached < minL >> 4;
         reached = (maxR - 1) >> 4;
     }
+    // A narrow run (a thin spike's) as one piece (PutNarrow).
     for (size_t k = 0; k < runs.size(); k += 2) {
-        if (apart) c.PutBand(y >> 4, lanes[runs[k]], lanes[runs[k + 1]], true);
-        else c.AddBand(y, lanes[runs[k]], lanes[runs[k + 1]]);
+        const CLanes &L = lanes[runs[k]], &R = lanes[runs[k + 1]];
+        if (!apart) c.AddBand(y, L, R);
+        else if (!c.PutNarrow(y >> 4, L, R, std::min(L[0], L[15]), std::max(R[0], R[15]))) c.PutBand(y >> 4, L, R, true);
     }
     return true;
 }

@@ -233,6 +233,28 @@ public:
         CountBand(L, R, first, last, put);
     }
 
+    // Pixel row y's run of lanes L and R as PutBand takes it (minL the
+    // least of L, maxR the greatest of R), where its pixels lie within
+    // two blocks of 8 and the row holds as many: counted as one piece of
+    // whole blocks (RunBlock) and put at once; else false, nothing drawn.
+    // (PutBand puts a run narrower than two sides' blocks as two pieces
+    // and a span.) The blocks' pixels outside the run count 0, left as
+    // they are.
+    bool PutNarrow(int64_t y, const CLanes& L, const CLanes& R, int32_t minL, int32_t maxR) const
+    {
+        if (maxR <= minL) return true;
+        const int64_t first = minL >> 4, last = (maxR - 1) >> 4, row = x1_ - x0_ + 1;
+        const int64_t width = last - first < 8 ? 8 : 16;
+        if (last - first >= 16 || row < width) return false;
+        const int64_t start = std::min(first, row - width);
+        CLanes16 l = __builtin_convertvector(L, CLanes16) - LUMORB_SPLAT16(int16_t(16 * start));
+        CLanes16 r = __builtin_convertvector(R, CLanes16) - LUMORB_SPLAT16(int16_t(16 * start));
+        alignas(16) int16_t counts[16];
+        for (int32_t k = 0; k < int32_t(width); k += 8, l -= kBlock, r -= kBlock) Store(counts + k, RunBlock(l, r));
+        PutPieces(view_.pixels + y * view_.width + x0_ + start, 0, counts, int32_t(width), 1);
+        return true;
+    }
+
     const CRect& Fine() const { return fine_; }
 
     // Alpha mode: pixels x .. x + count - 1 of row y put with the alphas
@@ -371,6 +393,22 @@ private:
         return Sum8(t);
     }
 
+    // The counts of eight pixels of runs l .. r, lanes less the block's
+    // first column: as bytes (see SideBlock), pixel i holds a lane's
+    // max(a, b) - a, a = max(l, 16 i) and b = min(r, 16 i + 16). Out of
+    // line, as SideBlock.
+    [[gnu::noinline]] static CWide8 RunBlock(const CLanes16& l, const CLanes16& r)
+    {
+        const CBytes16 lb = Bytes(l), rb = Bytes(r);
+        CBytes16 t[8];
+        for (int i = 0; i < 8; ++i) {
+            const CBytes16 x = CBytes16{} + uint8_t(16 * i), y = CBytes16{} + uint8_t(16 * i + 16);
+            const CBytes16 a = lb > x ? lb : x, b = rb < y ? rb : y;
+            t[i] = (a > b ? a : b) - a;
+        }
+        return Sum8(t);
+    }
+
     // Pixels from..to (from the band's base) with their counts of the
     // lanes' runs. Counted in 16-bit lanes, taken from a base column at
     // most 2,000 pixels left of them: a lane clamped to 0..32767 from
@@ -389,19 +427,9 @@ private:
                 Narrow(L, int32_t(16 * base), l);
                 Narrow(R, int32_t(16 * base), r);
             }
-            // As bytes from pixel p's first column (see SideBlock), pixel
-            // i holds a lane's max(a, b) - a, a = max(l, 16 i) and
-            // b = min(r, 16 i + 16).
-            const CBytes16 lb = Bytes(l), rb = Bytes(r);
+            Store(out, RunBlock(l, r));
             l -= kBlock;
             r -= kBlock;
-            CBytes16 t[8];
-            for (int i = 0; i < 8; ++i) {
-                const CBytes16 x = CBytes16{} + uint8_t(16 * i), y = CBytes16{} + uint8_t(16 * i + 16);
-                const CBytes16 a = lb > x ? lb : x, b = rb < y ? rb : y;
-                t[i] = (a > b ? a : b) - a;
-            }
-            Store(out, Sum8(t));
         });
     }
 
