@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -531,7 +532,7 @@ TEST(Smooth, ConvexAndMonotonePolygonsAreTheirFineFillReduced)
     // keeps each chain monotone in y).
     auto ellipse = [&](size_t k, double cx, double cy, double rx, double ry, double turn) {
         std::vector<double> angles(k);
-        for (double& a : angles) a = 2 * M_PI * unit(rng);
+        for (double& a : angles) a = 2 * std::numbers::pi * unit(rng);
         std::sort(angles.begin(), angles.end());
         std::vector<CPoint> points;
         for (const double a : angles) {
@@ -549,13 +550,13 @@ TEST(Smooth, ConvexAndMonotonePolygonsAreTheirFineFillReduced)
     for (int n = 0; n < 900; ++n) {
         const int kind = n % kKinds;
         std::vector<CPoint> points;
-        const double turn = 2 * M_PI * unit(rng);
+        const double turn = 2 * std::numbers::pi * unit(rng);
         switch (kind) {
         case 0: {  // regular, about the picture
             const size_t k = corners();
             const double r = 20 + 300 * unit(rng), cx = fx(rng), cy = fy(rng);
             for (size_t i = 0; i < k; ++i) {
-                const double a = turn + 2 * M_PI * double(i) / double(k);
+                const double a = turn + 2 * std::numbers::pi * double(i) / double(k);
                 points.push_back({int32_t(std::round(cx + r * std::cos(a))), int32_t(std::round(cy + r * std::sin(a)))});
             }
             break;
@@ -569,10 +570,10 @@ TEST(Smooth, ConvexAndMonotonePolygonsAreTheirFineFillReduced)
         case 3: {  // huge and regular, an edge crossing the picture near a random point
             const size_t k = corners();
             const double r = std::ldexp(1 + unit(rng), std::uniform_int_distribution<int>(10, 30)(rng));
-            const double normal = turn + M_PI / double(k), apothem = r * std::cos(M_PI / double(k)) + fx(rng) / 8;
+            const double normal = turn + std::numbers::pi / double(k), apothem = r * std::cos(std::numbers::pi / double(k)) + fx(rng) / 8;
             const double cx = fx(rng) - apothem * std::cos(normal), cy = fy(rng) - apothem * std::sin(normal);
             for (size_t i = 0; i < k; ++i) {
-                const double a = turn + 2 * M_PI * double(i) / double(k);
+                const double a = turn + 2 * std::numbers::pi * double(i) / double(k);
                 points.push_back({int32_t(std::clamp(std::round(cx + r * std::cos(a)), -2147483648.0, 2147483647.0)),
                                   int32_t(std::clamp(std::round(cy + r * std::sin(a)), -2147483648.0, 2147483647.0))});
             }
