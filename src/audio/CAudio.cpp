@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 constinit CAudio audio;
@@ -68,9 +69,10 @@ void SDLCALL MixGenerated(void*, Uint8* stream, int len)
     }
 }
 
-// Whether MP3 tags are checked before SDL2_mixer reads them: where its
-// reader leaks on the tags it refuses (mpg123 in 2.6.2), found at Open.
-bool mp3TagsChecked = false;
+// The MP3 reader whose walk of the tags is made before SDL2_mixer reads
+// them: where it leaks on the tags it refuses (mpg123 or dr_mp3 in 2.6.2),
+// found at Open; none elsewhere.
+std::optional<Mp3Reader> mp3Reader;
 
 // What must hold of a file's bytes before SDL2_mixer reads them: the
 // headers (CheckSoundFile) and, where its MP3 reader is the one that leaks
@@ -80,9 +82,9 @@ bool mp3TagsChecked = false;
 bool CheckForMixer(std::vector<uint8_t>& bytes, SoundUse use, std::string& cause)
 {
     if (!CheckSoundFile(bytes, use, cause)) return false;
-    if (!mp3TagsChecked || !IsMixerMp3(bytes)) return true;
+    if (!mp3Reader || !IsMixerMp3(bytes)) return true;
     QuietId3v2Texts(bytes);
-    return CheckMp3Tags(bytes, cause);
+    return CheckMp3Tags(bytes, *mp3Reader, cause);
 }
 
 bool Undecodable(std::string& error, const char* path)
@@ -242,7 +244,7 @@ bool CAudio::Open(std::string& error, const CAudioOptions& options)
     generatorMaster = masterVolume;
     Unlock();
     Mix_SetPostMix(MixGenerated, nullptr);
-    mp3TagsChecked = MixerReadsMp3ThroughMpg123();
+    mp3Reader = MixerMp3Reader();
     return true;
 }
 
@@ -257,7 +259,7 @@ void CAudio::Close()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open = false;
     paused = false;
-    mp3TagsChecked = false;
+    mp3Reader.reset();
     device = 0;
     rate = channels = voices = bufferFrames = 0;
     playedMusic = nullptr;

@@ -405,19 +405,24 @@ bool IsMixerMp3(const std::vector<uint8_t>& bytes)
            (std::memcmp(bytes.data(), "ID3", 3) == 0 || (bytes[0] == 0xFF && (bytes[1] & 0xE6) == 0xE2));
 }
 
-bool CheckMp3Tags(const std::vector<uint8_t>& bytes, std::string& cause)
+bool CheckMp3Tags(const std::vector<uint8_t>& bytes, Mp3Reader reader, std::string& cause)
 {
     View file(bytes.data(), bytes.size());
     std::array<uint8_t, 128> buffer{};
     const size_t got = file.Read(buffer.data(), buffer.size());
     if (got == 0) return Refuse(cause, "the MP3 file is empty");
-    // The ID3v2 tag stays in the stream (mpg123 reads it); an APE tag at
-    // the start is cut off.
+    // The ID3v2 tag stays in the stream for mpg123, which reads it, and is
+    // cut off for dr_mp3, after its parse; an APE tag at the start is cut
+    // off for both.
     bool textsRead = false;
     if (IsId3v2(buffer.data(), got)) {
-        if (Id3v2Length(buffer.data(), got) >= file.length)
-            return Refuse(cause, "the MP3's ID3v2 tag runs to the file's end");
+        const int64_t length = Id3v2Length(buffer.data(), got);
+        if (length >= file.length) return Refuse(cause, "the MP3's ID3v2 tag runs to the file's end");
         textsRead = Id3v2Parsed(file);
+        if (reader == Mp3Reader::kDrMp3) {
+            file.start += length;
+            file.length -= length;
+        }
     } else if (IsApe(buffer.data(), got)) {
         uint32_t version = 0;
         const int64_t length = ApeLength(buffer.data(), version);
@@ -464,18 +469,21 @@ void QuietId3v2Texts(std::vector<uint8_t>& bytes)
     if (IsId3v2(buffer.data(), got) && Id3v2Length(buffer.data(), got) < file.length) RenameId3v2Texts(file, bytes);
 }
 
-bool MixerReadsMp3ThroughMpg123()
+std::optional<Mp3Reader> MixerMp3Reader()
 {
     SDL_version linked = *Mix_Linked_Version();
-    if (linked.major != 2 || linked.minor != 6 || linked.patch != 2) return false;
+    if (linked.major != 2 || linked.minor != 6 || linked.patch != 2) return std::nullopt;
     // An ID3v2 tag of 2 bytes after its header: 12 bytes in all.
     static const uint8_t kProbe[12] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 2, 'x', 'x'};
     SDL_RWops* rw = SDL_RWFromConstMem(kProbe, sizeof(kProbe));
-    if (rw == nullptr) return false;
+    if (rw == nullptr) return std::nullopt;
     Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_MP3, 1);
     if (music != nullptr) {
         Mix_FreeMusic(music);
-        return false;
+        return std::nullopt;
     }
-    return std::strncmp(Mix_GetError(), "music_mpg123: corrupt mp3 file (bad tags", 40) == 0;
+    const char* error = Mix_GetError();
+    if (std::strcmp(error, "music_mpg123: corrupt mp3 file (bad tags.)") == 0) return Mp3Reader::kMpg123;
+    if (std::strcmp(error, "music_drmp3: corrupt mp3 file (bad tags).") == 0) return Mp3Reader::kDrMp3;
+    return std::nullopt;
 }

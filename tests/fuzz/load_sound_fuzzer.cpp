@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -65,7 +66,7 @@ struct Setup {
     std::string file, good;
     CSound sound;  // a good sound and music, loaded before each input
     CMusic music;
-    bool mp3TagsChecked = false;
+    std::optional<Mp3Reader> mp3Reader;
     Setup()
     {
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -74,7 +75,7 @@ struct Setup {
         std::string error;
         Check(audio.Open(error), "the audio device opens");
         audio.SetGenerator([](int16_t*, int32_t) { ++buffers; });
-        mp3TagsChecked = MixerReadsMp3ThroughMpg123();
+        mp3Reader = MixerMp3Reader();
         const std::string dir = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp");
         file = dir + "/load_sound_fuzzer-" + std::to_string(getpid()) + ".bin";
         good = dir + "/load_sound_fuzzer-" + std::to_string(getpid()) + ".wav";
@@ -130,10 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // them itself. SDL2_mixer is asked about the bytes the loader gives it,
     // their ID3v2 text frames renamed.
     std::vector<uint8_t> bytes(data, data + size);
-    if (setup.mp3TagsChecked && IsMixerMp3(bytes)) {
+    if (setup.mp3Reader && IsMixerMp3(bytes)) {
         QuietId3v2Texts(bytes);
         std::string cause;
-        const bool tagsRefused = !CheckMp3Tags(bytes, cause);
+        const bool tagsRefused = !CheckMp3Tags(bytes, *setup.mp3Reader, cause);
         Check(tagsRefused == MixerRefusesTags(bytes.data(), bytes.size()), "the MP3 tag check and SDL2_mixer disagree");
         Check(!tagsRefused || (!soundLoaded && !musicLoaded), "the loader let through MP3 tags the check refuses");
         Check(musicError.find("(bad tags") == std::string::npos, "SDL2_mixer refused MP3 tags the check let through");

@@ -1,7 +1,8 @@
-// MP3 tags as SDL2_mixer 2.6.2's mpg123 reader walks them: for each small
-// MP3 made here, with tags well-formed and damaged in each place that walk
-// checks, CheckMp3Tags must refuse exactly when SDL2_mixer itself, given
-// the same bytes, refuses them for their tags; and the loader must refuse
+// MP3 tags as SDL2_mixer 2.6.2's MP3 reader walks them, mpg123 (Debian) or
+// dr_mp3 (the Windows build): for each small MP3 made here, with tags
+// well-formed and damaged in each place that walk checks, CheckMp3Tags must
+// refuse exactly when SDL2_mixer itself, given the same bytes, refuses them
+// for their tags; and the loader must refuse
 // those with its one-line error, leaking nothing (under the sanitizer
 // build, whose leak checker is off only around SDL2_mixer's own calls,
 // which leak on those files).
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,12 @@ struct Case {
     const char* name;
     Bytes bytes;
     bool refused;  // by SDL2_mixer for its tags, as the fixture is meant
+    // Where dr_mp3, which cuts the ID3v2 tag off first, refuses otherwise.
+    std::optional<bool> refusedByDrMp3 = {};
+    bool RefusedBy(Mp3Reader reader) const
+    {
+        return reader == Mp3Reader::kDrMp3 && refusedByDrMp3 ? *refusedByDrMp3 : refused;
+    }
 };
 
 std::vector<Case> Cases()
@@ -201,6 +209,16 @@ std::vector<Case> Cases()
         {"id3v2 extended header past the end",
          Cat({Id3v2(3, 0x40, 4, Synchsafe(100000)), f, badLyrics, apeRunning}), false},
         {"id3v2 extended header", Cat({Id3v2(3, 0x40, 20, Cat({Synchsafe(6), Bytes(16, 0)})), f}), false},
+        // Without the ID3v2 tag, the ID3v1 tag is all that is left.
+        {"id3v2 and id3v1", Cat({id3, id3v1}), false, true},
+        // A Lyrics3v1 tag's start is looked for in the ID3v2 tag only
+        // while it is in the stream.
+        {"lyrics3v1 starting in the id3v2 tag",
+         Cat({Id3v2(3, 0, uint32_t(Tit2("LYRICSBEGIN").size()), Tit2("LYRICSBEGIN")), f, Text("some wordsLYRICSEND")}),
+         false, true},
+        // A MusicMatch footer is looked for in 68 bytes or more: with the
+        // ID3v2 tag, its offsets are read from that tag and are wrong.
+        {"musicmatch footer after id3v2", Cat({id3, Bytes(musicMatch.end() - 48, musicMatch.end())}), true, false},
         {"id3v1", Cat({f, Id3v1()}), false},
         {"id3v1 cut short", Cat({f, Bytes(id3v1.begin(), id3v1.begin() + 60)}), false},
         {"apev2 and id3v1", Cat({f, Ape2(), Id3v1()}), false},
@@ -303,18 +321,20 @@ protected:
 
 TEST_F(Mp3TagsTest, TheCheckRefusesExactlyWhatSdl2MixerRefusesForTags)
 {
-    if (!MixerReadsMp3ThroughMpg123()) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123";
+    const std::optional<Mp3Reader> reader = MixerMp3Reader();
+    if (!reader) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123 or dr_mp3";
     for (const Case& test : Cases()) {
         SCOPED_TRACE(test.name);
         std::string cause;
-        const bool checked = CheckMp3Tags(test.bytes, cause);
+        const bool checked = CheckMp3Tags(test.bytes, *reader, cause);
         bool musicLoaded = false, badTags = false, soundLoaded = false;
         {
             const LeaksIgnored leaksIgnored;
             SDL_RWops* rw = SDL_RWFromConstMem(test.bytes.data(), int(test.bytes.size()));
             ASSERT_NE(rw, nullptr);
             Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_MP3, 0);
-            badTags = music == nullptr && std::strstr(Mix_GetError(), "(bad tags.)") != nullptr;
+            // "(bad tags.)" from mpg123, "(bad tags)." from dr_mp3.
+            badTags = music == nullptr && std::strstr(Mix_GetError(), "corrupt mp3 file (bad tags") != nullptr;
             musicLoaded = music != nullptr;
             Mix_FreeMusic(music);
             SDL_RWclose(rw);
@@ -326,7 +346,7 @@ TEST_F(Mp3TagsTest, TheCheckRefusesExactlyWhatSdl2MixerRefusesForTags)
                 SDL_RWclose(rw);
             }
         }
-        EXPECT_EQ(badTags, test.refused) << "the fixture is not what it is meant to be: " << Mix_GetError();
+        EXPECT_EQ(badTags, test.RefusedBy(*reader)) << "the fixture is not what it is meant to be: " << Mix_GetError();
         EXPECT_EQ(!checked, badTags) << cause;
         if (!checked) {
             EXPECT_EQ(cause.rfind("damaged sound file: the MP3", 0), 0u) << cause;
@@ -344,7 +364,8 @@ TEST_F(Mp3TagsTest, TheCheckRefusesExactlyWhatSdl2MixerRefusesForTags)
 // before untouched; the others load as SDL2_mixer loads them.
 TEST_F(Mp3TagsTest, TheLoaderRefusesDamagedTagsWithoutALeak)
 {
-    if (!MixerReadsMp3ThroughMpg123()) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123";
+    const std::optional<Mp3Reader> reader = MixerMp3Reader();
+    if (!reader) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123 or dr_mp3";
     const fs::path good = dir / "good.mp3";
     const Bytes frames = Frames(6);
     std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()),
@@ -366,7 +387,7 @@ TEST_F(Mp3TagsTest, TheLoaderRefusesDamagedTagsWithoutALeak)
         std::string soundError, musicError;
         const bool soundLoaded = sound.Load(path.c_str(), soundError);
         const bool musicLoaded = music.Load(path.c_str(), musicError);
-        if (test.refused) {
+        if (test.RefusedBy(*reader)) {
             ++refused;
             EXPECT_FALSE(soundLoaded);
             EXPECT_FALSE(musicLoaded);
@@ -406,7 +427,7 @@ Bytes Latin1(size_t count) { return Cat({{0}, Bytes(count - 1, 'a')}); }
 // walks, and the files load; other frames stay as they are.
 TEST_F(Mp3TagsTest, Id3v2TextFramesAreRenamedUnread)
 {
-    if (!MixerReadsMp3ThroughMpg123()) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123";
+    if (!MixerMp3Reader()) GTEST_SKIP() << "SDL2_mixer reads MP3 otherwise than 2.6.2 with mpg123 or dr_mp3";
     const Bytes f = Frames(6);
     const Bytes huge = Cat({FrameTag(3, "TIT2", 0x7F000000u, Latin1(1100)), f});
     // 7 bytes of UTF-16 without a byte order mark, an odd count.
