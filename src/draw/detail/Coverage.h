@@ -219,9 +219,9 @@ public:
                     else b = SideBlock<false>(r);
                     Store(counts, a);
                     Store(counts + 8, b);
-                } else if (w < 8) {
+                } else if (w > 0 && w < 8) {
                     // The right block's counts from w on cover the left
-                    // one's beyond its width.
+                    // one's beyond its width. (No sides, w = 0: nothing.)
                     Store(counts, SideBlock<true>(l));
                     Store(counts + w, SideBlock<false>(r));
                 } else {
