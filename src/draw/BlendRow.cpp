@@ -478,10 +478,13 @@ LUMORB_AVX512 void BlendRowPreparedAvx512(CColor* dst, int32_t count, const CCol
 // DivRound255(c * color.A()), computed in 16-bit lanes like the channels
 // (c * A + 128 <= 65153); it stands in both lanes of its pixel's blue-red
 // and green-alpha pairs. With the source's colour fixed, the rest is the
-// row blend's arithmetic. Rows shorter than a vector go through a small
-// buffer; a longer row's last partial vector overlaps the one before it,
-// with the covers of the pixels already done taken as 0, which leaves
-// them as they are.
+// row blend's arithmetic. Rows shorter than a vector take two overlapping
+// narrower moves, as the row blends do (both blended from the pixels as
+// they were, so the pixels both hold are stored twice the same), straight
+// from and to the row: a buffer written pixel by pixel and read as one
+// vector would stall the load behind the stores. A longer row's last
+// partial vector overlaps the one before it, with the covers of the
+// pixels already done taken as 0, which leaves them as they are.
 
 struct CCoverSse2 {
     __m128i sRb, sAg, alpha;
@@ -518,15 +521,24 @@ inline uint64_t Load64(const uint8_t* p)
     return v;
 }
 
+// Rows of 1 to 3 pixels: the first two and the last two in one vector.
+inline void CoverShortSse2(CColor* dst, const uint8_t* cover, int32_t count, const CCoverSse2& k)
+{
+    if (count >= 2) {
+        const uint32_t c = uint32_t(cover[0]) | uint32_t(cover[1]) << 8 | uint32_t(cover[count - 2]) << 16 |
+                           uint32_t(cover[count - 1]) << 24;
+        const __m128i r = CoverBlendSse2(_mm_unpacklo_epi64(Load2(dst), Load2(dst + count - 2)), c, k);
+        Store2(dst, r);
+        Store2(dst + count - 2, _mm_unpackhi_epi64(r, r));
+    } else if (count == 1) {
+        Store1(dst, CoverBlendSse2(Load1(dst), cover[0], k));
+    }
+}
+
 void BlendCoverageRowSse2(CColor* dst, const uint8_t* cover, int32_t count, const CCoverSse2& k)
 {
     if (count < 4) {
-        alignas(16) CColor buffer[4]{};
-        uint32_t c = 0;
-        for (int32_t i = 0; i < count; ++i) buffer[i] = dst[i], c |= uint32_t(cover[i]) << (8 * i);
-        const __m128i r = CoverBlendSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(buffer)), c, k);
-        _mm_store_si128(reinterpret_cast<__m128i*>(buffer), r);
-        for (int32_t i = 0; i < count; ++i) dst[i] = buffer[i];
+        CoverShortSse2(dst, cover, count, k);
         return;
     }
     int32_t i = 0;
@@ -587,12 +599,18 @@ __attribute__((target("avx2"))) void BlendCoverageRowAvx2(CColor* dst, const uin
                                                           const CCoverAvx2& k)
 {
     if (count < 8) {
-        alignas(32) CColor buffer[8]{};
-        uint64_t c = 0;
-        for (int32_t i = 0; i < count; ++i) buffer[i] = dst[i], c |= uint64_t(cover[i]) << (8 * i);
-        const __m256i r = CoverBlendAvx2(_mm256_load_si256(reinterpret_cast<const __m256i*>(buffer)), c, k);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(buffer), r);
-        for (int32_t i = 0; i < count; ++i) dst[i] = buffer[i];
+        if (count < 4) {
+            // The same lanes as SSE2's, the low half of each.
+            const CCoverSse2 k4{_mm256_castsi256_si128(k.sRb), _mm256_castsi256_si128(k.sAg),
+                                _mm256_castsi256_si128(k.alpha)};
+            CoverShortSse2(dst, cover, count, k4);
+            return;
+        }
+        // The first four and the last four.
+        const uint64_t c = Load32(cover) | uint64_t(Load32(cover + count - 4)) << 32;
+        const __m256i r = CoverBlendAvx2(_mm256_set_m128i(Load4(dst + count - 4), Load4(dst)), c, k);
+        Store4(dst, _mm256_castsi256_si128(r));
+        Store4(dst + count - 4, _mm256_extracti128_si256(r, 1));
         return;
     }
     int32_t i = 0;

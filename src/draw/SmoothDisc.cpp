@@ -254,6 +254,8 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
         const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         const CLanes left = LUMORB_SPLAT(coverage.BandLeft()), right = LUMORB_SPLAT(coverage.BandRight());
         const CLanes centreLeft = LUMORB_SPLAT(int32_t(centre)), centreRight = LUMORB_SPLAT(int32_t(centre + 1));
+        // A disc within the band's columns has every run there already.
+        const bool clipped = centre - r < coverage.BandLeft() || centre + r + 1 > coverage.BandRight();
         for (int64_t row = yTop >> 4; row <= yBottom >> 4; ++row) {
             CLanes widths = {};  // h <= r <= 2^30
             const int64_t ya = std::max(yTop, 16 * row), yb = std::min(yBottom, 16 * row + 15);
@@ -272,10 +274,12 @@ void FillCircleSmooth(const CView& view, int32_t cx, int32_t cy, int32_t radius,
             // the centre row and shrinks past it, so the lanes of 16 rows
             // on one side of it run one way.
             CLanes L = centreLeft - widths, R = centreRight + widths;
-            L = L < left ? left : L;
-            L = L > right ? right : L;
-            R = R < left ? left : R;
-            R = R > right ? right : R;
+            if (clipped) {
+                L = L < left ? left : L;
+                L = L > right ? right : L;
+                R = R < left ? left : R;
+                R = R > right ? right : R;
+            }
             if (n < 16) {
                 const CLanes in = lane < LUMORB_SPLAT(n);
                 L = in ? L : right;

@@ -196,9 +196,13 @@ public:
             // pixels reaching into the full span where it is short (a left
             // side's formula holds left of every run's end, a right one's
             // right of every run's start), counted into one buffer and put
-            // as a block of two rows, strided, with the span between them;
-            // else each side by itself, in chunks.
-            const int64_t w = (std::max(fa - first, last - fb) + 7) & ~int64_t(7);
+            // as a block of two rows, strided, with the span between them.
+            // Where two blocks of 8 would overlap (a full span shorter than
+            // them, near a corner), sides of fewer than 8 pixels take their
+            // own width; else each side by itself, in chunks.
+            const int64_t sides = std::max(fa - first, last - fb);
+            int64_t w = (sides + 7) & ~int64_t(7);
+            if (w == 8 && last + 1 - first < 16) w = sides;
             const int64_t right = last + 1 - w;
             if (w <= kPiece && right - first >= w) {
                 alignas(16) int16_t counts[2 * kPiece];
@@ -215,6 +219,11 @@ public:
                     else b = SideBlock<false>(r);
                     Store(counts, a);
                     Store(counts + 8, b);
+                } else if (w > 0 && w < 8) {
+                    // The right block's counts from w on cover the left
+                    // one's beyond its width. (No sides, w = 0: nothing.)
+                    Store(counts, SideBlock<true>(l));
+                    Store(counts + w, SideBlock<false>(r));
                 } else {
                     for (int32_t k = 0; k < int32_t(w); k += 8, l -= kBlock, r -= kBlock) {
                         Store(counts + k, SideBlock<true>(l));
