@@ -125,5 +125,7 @@ sound mono-low.mp3 -c 1 -C 32 -r 22050
   printf 'TAG%-125s' 'A title'
 } >"$work/sounds/tags.mp3"
 # A load or a mix of these tiny files takes milliseconds: seconds mean a
-# stall.
-fuzz load_sound_fuzzer "the sound and music loaders" "$sound_seconds" 10 "$work/sounds"
+# stall. Leaks inside libmodplug, a fault of the library's, are let pass
+# (tests/fuzz/sound_leaks.supp says which); every other leak fails.
+LSAN_OPTIONS=suppressions="$PWD/tests/fuzz/sound_leaks.supp" \
+  fuzz load_sound_fuzzer "the sound and music loaders" "$sound_seconds" 10 "$work/sounds"
