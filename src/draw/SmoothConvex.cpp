@@ -163,7 +163,6 @@ void FillMonotoneSmooth(const CView& view, std::span<const CPoint> points, CColo
     // needs no clipping.
     const int32_t left = coverage.BandLeft(), right = coverage.BandRight();
     const bool clipped = x0 - base < left || x1 - base > right;
-    const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const CLanes leftLanes = LUMORB_SPLAT(left), rightLanes = LUMORB_SPLAT(right);
     CChainLanes a{chains.lanes[0].data(), chains.ends[0].data(), countA};
     CChainLanes b{chains.lanes[1].data(), chains.ends[1].data(), countB};
@@ -196,15 +195,8 @@ void FillMonotoneSmooth(const CView& view, std::span<const CPoint> points, CColo
             R = LUMORB_SELECT(R < leftLanes, leftLanes, R);
             R = LUMORB_SELECT(R > rightLanes, rightLanes, R);
         }
-        // A fine row outside the polygon or the view holds an empty run that
-        // moves no lane's bounds (from the right end to the left one).
         const bool partial = row == rowTop || row == rowBottom;
-        if (partial) {
-            const CLanes in = (lane >= LUMORB_SPLAT(int32_t(std::max<int64_t>(yTop - 16 * row, 0)))) &
-                              (lane <= LUMORB_SPLAT(int32_t(std::min<int64_t>(yBottom - 16 * row, 15))));
-            L = in ? L : rightLanes;
-            R = in ? R : leftLanes;
-        }
+        if (partial) EmptyOutside(row, yTop, yBottom, leftLanes, rightLanes, L, R);
         coverage.PutBand(row, L, R, monotone && !partial);
     }
 }

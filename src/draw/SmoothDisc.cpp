@@ -51,12 +51,7 @@ struct CTriangleLanes {
                 R = R > rightLanes ? rightLanes : R;
             }
             const bool partial = row == rowTop || row == rowBottom;
-            if (partial) {
-                const CLanes in = (lane >= LUMORB_SPLAT(int32_t(std::max<int64_t>(yTop - 16 * row, 0)))) &
-                                  (lane <= LUMORB_SPLAT(int32_t(std::min<int64_t>(yBottom - 16 * row, 15))));
-                L = in ? L : rightLanes;
-                R = in ? R : leftLanes;
-            }
+            if (partial) EmptyOutside(row, yTop, yBottom, leftLanes, rightLanes, L, R);
             coverage.PutBand(row, L, R, !turning && !partial);
         }
     }

@@ -688,6 +688,19 @@ inline bool StartEdgeLanes(const CEdge& edge, CCeilSteps s, int64_t base, CLaneS
     return true;
 }
 
+// Lanes L and R of pixel row row, the first or the last of a shape's fine
+// rows yTop..yBottom, with each fine row outside those made an empty run
+// that moves no lane's bounds (from the right end to the left one).
+inline void EmptyOutside(int64_t row, int64_t yTop, int64_t yBottom, const CLanes& leftLanes, const CLanes& rightLanes,
+                         CLanes& L, CLanes& R)
+{
+    const CLanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const CLanes in = (lane >= LUMORB_SPLAT(int32_t(std::max<int64_t>(yTop - 16 * row, 0)))) &
+                      (lane <= LUMORB_SPLAT(int32_t(std::min<int64_t>(yBottom - 16 * row, 15))));
+    L = in ? L : rightLanes;
+    R = in ? R : leftLanes;
+}
+
 // The scanlines' runs (PolygonRows.h) straight into the counts, inlined.
 struct CFineRows : CVisibleRows {
     explicit CFineRows(CCoverage& c) : CVisibleRows(c.Fine()), coverage(&c) {}
